@@ -84,16 +84,83 @@ function verify(cal, table) {
   for (let y = FIRST_YEAR; y <= LAST_YEAR; y++) {
     const kd = R.keyDates(y, cal.us);
     const expect = { ...kd, immaculate_heart_of_mary: R.addDays(kd.most_sacred_heart_of_jesus, 1) };
+    const feasts = R.fixedFeasts(cal.us);
+    const solemnityDates = new Set(Object.entries(kd)
+      .filter(([id]) => !['mary_mother_of_the_church', 'baptism_of_the_lord', 'holy_family_of_jesus_mary_and_joseph', 'presentation_of_the_lord'].includes(id))
+      .map(([, d]) => R.key(d)));
     for (const [id, date] of Object.entries(expect)) {
       let k = R.key(date);
       // The two Marian memorials tied to Pentecost give way to a feast or a
-      // solemnity on their day.
+      // solemnity on their day, known from the rules rather than from the table.
       if (['mary_mother_of_the_church', 'immaculate_heart_of_mary'].includes(id) &&
-          ['FEAST', 'SOLEMNITY'].includes(table[k].c[0][1])) continue;
+          (solemnityDates.has(k) || feasts[k.slice(5)])) continue;
       if (!cal.us && id === 'nativity_of_john_the_baptist' && k === R.key(kd.most_holy_body_and_blood_of_christ)) k = R.key(R.addDays(date, 1));
       if (where[k] !== id) fail(`${cal.name} ${y}: ${id} expected on ${k}, found ${where[k]}`);
     }
+    verifyFeasts(cal, table, y, kd, feasts, solemnityDates);
+    verifyDecrees(cal, table, y);
   }
+}
+
+// A feast kept on a fixed date is the day's own celebration unless a Sunday
+// (feasts of the Lord excepted), a solemnity, Ash Wednesday, Holy Week or the
+// Octave of Easter impedes it.
+const FEASTS_OF_THE_LORD = new Set(['presentation_of_the_lord', 'transfiguration_of_the_lord', 'exaltation_of_the_holy_cross', 'dedication_of_the_lateran_basilica']);
+function verifyFeasts(cal, table, y, kd, feasts, solemnityDates) {
+  for (const [md, id] of Object.entries(feasts)) {
+    const date = R.utc(y, Number(md.slice(0, 2)), Number(md.slice(3)));
+    const k = R.key(date);
+    if (solemnityDates.has(k) || k === R.key(kd.ash_wednesday)) continue;
+    if (date >= kd.palm_sunday_of_the_passion_of_the_lord && date <= kd.divine_mercy_sunday) continue;
+    if (R.weekday(date) === 0 && !FEASTS_OF_THE_LORD.has(id)) continue;
+    const first = table[k].c[0];
+    if (first[0] !== id || first[1] !== 'FEAST') fail(`${cal.name} ${k}: the feast ${id} expected, found ${first[0]} (${first[1]})`);
+  }
+  const baptism = table[R.key(kd.baptism_of_the_lord)].c[0];
+  if (baptism[0] !== 'baptism_of_the_lord' || baptism[1] !== 'FEAST') fail(`${cal.name} ${y}: the Baptism of the Lord must be a feast, found ${baptism.join(' ')}`);
+}
+
+// Celebrations added by a decree appear from their first year on, never
+// before; a Sunday or a higher-ranking day may impede them. Independence Day
+// is kept only in the United States, after the day's own celebration.
+function verifyDecrees(cal, table, y) {
+  const lists = (k) => table[k].c.map((c) => c[0]);
+  for (const [id, rule] of Object.entries(R.INSERTED)) {
+    const date = R.utc(y, rule.date[0], rule.date[1]);
+    const k = R.key(date);
+    for (const [dk, day] of Object.entries(table)) {
+      if (dk.startsWith(String(y)) && y < rule.from && day.c.some((c) => c[0] === id)) fail(`${cal.name} ${dk}: ${id} listed before ${rule.from}`);
+    }
+    const first = table[k].c[0];
+    const free = R.weekday(date) !== 0 && !['SOLEMNITY', 'FEAST'].includes(first[1]) &&
+      first[0] !== 'ash_wednesday' && !first[0].startsWith('holy_');
+    const want = y >= rule.from ? id : rule.before;
+    if (free && want && !lists(k).includes(want)) fail(`${cal.name} ${k}: ${want} expected, found ${lists(k).join(', ')}`);
+  }
+  const july4 = R.key(R.utc(y, 7, 4));
+  const at = lists(july4).indexOf('independence_day');
+  if (!cal.us && at !== -1) fail(`${cal.name} ${july4}: independence_day is kept only in the United States`);
+  if (cal.us && R.weekday(R.utc(y, 7, 4)) !== 0 && at !== 1) fail(`${cal.name} ${july4}: independence_day expected after the day's own celebration`);
+}
+
+// Every credit belongs to a celebration of the calendars, to a Sunday of one
+// year of the cycle (advent_4_sunday_c) or to a season's rotation
+// (season_LENT_3), and names a painting in paintings/; every painting there is
+// named by a credit.
+const PAINTINGS = path.join(__dirname, 'paintings');
+function checkCredits(images, used) {
+  const files = new Set(fs.existsSync(PAINTINGS) ? fs.readdirSync(PAINTINGS).filter((f) => !f.startsWith('.')) : []);
+  const named = new Set();
+  for (const [k, img] of Object.entries(images)) {
+    const cycled = /^(.+_sunday)_[abc]$/.exec(k);
+    const season = /^season_([A-Z_]+)_([1-9][0-9]*)$/.exec(k);
+    const known = used.has(k) || (cycled && used.has(cycled[1])) || (season && SEASONS.has(season[1]));
+    if (!known) fail(`credits.tsv: ${k} is neither a celebration, a cycled Sunday nor a seasonal key`);
+    const file = img.file || `${k}.jpg`;
+    if (!files.has(file)) fail(`credits.tsv: ${k} names ${file}, which is not in paintings/`);
+    named.add(file);
+  }
+  for (const f of files) if (!named.has(f)) fail(`paintings/${f} is named by no credit`);
 }
 
 function sortedObject(obj) {
@@ -153,6 +220,7 @@ async function main() {
 
   // Paintings and notes on them.
   const { images, art } = S.readCredits(path.join(SRC, 'credits.tsv'));
+  checkCredits(images, used);
 
   fs.mkdirSync(OUT, { recursive: true });
   fs.writeFileSync(path.join(OUT, 'calendar.json'), calendarJson);

@@ -40,9 +40,19 @@ function placeSolemnity(table, year, id, date, why, log) {
 // the memorial of Mary, Mother of the Church, 24 March 2018: this applies to
 // Mary, Mother of the Church and to the Immaculate Heart of Mary). A feast or
 // solemnity still impedes them.
-function preferMarianMemorial(table, year, id, date, log) {
+function preferMarianMemorial(table, year, id, date, us, log) {
   const k = R.key(date);
   const day = table[k];
+  // A feast kept on this date outranks the memorial; the engine sometimes
+  // puts the memorial in the feast's place (Saint Thomas, 3 July 2038).
+  const feast = R.fixedFeasts(us)[k.slice(5)];
+  if (feast && day.c[0][0] !== feast) {
+    const shown = day.c.map((c) => c[0]).join(', ');
+    for (const f of findId(table, year, feast)) if (f.key !== k) throw new Error(`${feast} found on ${f.key}, expected ${k}`);
+    day.c = [[feast, 'FEAST']];
+    log.push(`${k} ${feast}: a feast outranks the memorial ${id} (was ${shown})`);
+    return;
+  }
   const first = day.c[0];
   if (first[1] === 'SOLEMNITY' || first[1] === 'FEAST' || first[1] === 'SUNDAY') {
     // Impeded this year: make sure it does not linger further down the list.
@@ -82,8 +92,34 @@ function correct(table, year, us, log) {
   // the Immaculate Heart (General Norms 59); the engine drops it (2030, 2041).
   placeSolemnity(table, year, 'peter_and_paul_apostles', kd.peter_and_paul_apostles,
     'a solemnity outranks the memorial of the Immaculate Heart', log);
-  preferMarianMemorial(table, year, 'mary_mother_of_the_church', kd.mary_mother_of_the_church, log);
-  preferMarianMemorial(table, year, 'immaculate_heart_of_mary', R.addDays(kd.most_sacred_heart_of_jesus, 1), log);
+  preferMarianMemorial(table, year, 'mary_mother_of_the_church', kd.mary_mother_of_the_church, us, log);
+  preferMarianMemorial(table, year, 'immaculate_heart_of_mary', R.addDays(kd.most_sacred_heart_of_jesus, 1), us, log);
+  // The Baptism of the Lord is a feast of the Lord, not a solemnity (table of
+  // liturgical days, 5); the engine ranks it a solemnity.
+  for (const f of findId(table, year, 'baptism_of_the_lord')) {
+    const c = table[f.key].c[f.index];
+    if (c[1] !== 'FEAST') { c[1] = 'FEAST'; log.push(`${f.key} baptism_of_the_lord: a feast, not a solemnity`); }
+  }
+  removeBeforeDecree(table, year, log);
+}
+
+// Celebrations the engine lists in years before the decree that added them.
+// The memorial of Martha, Mary and Lazarus replaced that of Saint Martha.
+function removeBeforeDecree(table, year, log) {
+  for (const [id, rule] of Object.entries(R.INSERTED)) {
+    if (year >= rule.from) continue;
+    for (const f of findId(table, year, id).reverse()) {
+      const day = table[f.key];
+      if (rule.before) {
+        day.c[f.index] = [rule.before, ...day.c[f.index].slice(1)];
+        log.push(`${f.key} ${id}: kept from ${rule.from}; ${rule.before} before`);
+      } else {
+        if (f.index === 0) throw new Error(`removing ${id} would leave ${f.key} without its own celebration`);
+        day.c.splice(f.index, 1);
+        log.push(`${f.key} ${id}: kept from ${rule.from}, removed`);
+      }
+    }
+  }
 }
 
 // Observances of the dioceses of the United States that the engine lacks.
@@ -107,7 +143,15 @@ function addUnitedStates(table, year, log) {
   while (R.weekday(t) !== 4) t = R.addDays(t, 1);
   t = R.addDays(t, 21);
   table[R.key(t)].c.splice(1, 0, ['thanksgiving_day', 'OPTIONAL_MEMORIAL', 1]);
-  log.push(`${R.key(d)} day_of_prayer_for_the_legal_protection_of_unborn_children added; ${R.key(t)} thanksgiving_day added`);
+
+  // Independence Day, 4 July: the Roman Missal for the dioceses of the US has
+  // a Mass for it, kept like Thanksgiving right after the day's own
+  // celebration; a Sunday keeps its own Mass.
+  const july4 = R.utc(year, 7, 4);
+  const independence = R.weekday(july4) === 0 ? null : R.key(july4);
+  if (independence) table[independence].c.splice(1, 0, ['independence_day', 'OPTIONAL_MEMORIAL', 1]);
+  log.push(`${R.key(d)} day_of_prayer_for_the_legal_protection_of_unborn_children added; ${R.key(t)} thanksgiving_day added` +
+    (independence ? `; ${independence} independence_day added` : ''));
 }
 
 module.exports = { correct, addUnitedStates };

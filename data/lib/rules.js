@@ -103,4 +103,51 @@ function keyDates(y, us) {
   return out;
 }
 
-module.exports = { utc, addDays, key, weekday, easter, firstSundayOfAdvent, keyDates };
+// Feasts kept on a fixed date (month-day → id). A feast outranks every
+// memorial, including the Marian memorials tied to Pentecost and the Sacred
+// Heart (General Norms 59, table of liturgical days, 7 and 10). The United
+// States keep Our Lady of Guadalupe as a feast.
+function fixedFeasts(us) {
+  const feasts = {
+    '01-25': 'conversion_of_saint_paul_the_apostle',
+    '02-02': 'presentation_of_the_lord',
+    '02-22': 'chair_of_saint_peter_the_apostle',
+    '04-25': 'mark_evangelist',
+    '05-03': 'philip_and_james_apostles',
+    '05-14': 'matthias_apostle',
+    '05-31': 'visitation_of_mary',
+    '07-03': 'thomas_apostle',
+    '07-22': 'mary_magdalene',
+    '07-25': 'james_apostle',
+    '08-06': 'transfiguration_of_the_lord',
+    '08-10': 'lawrence_of_rome_deacon',
+    '08-24': 'bartholomew_apostle',
+    '09-08': 'nativity_of_the_blessed_virgin_mary',
+    '09-14': 'exaltation_of_the_holy_cross',
+    '09-21': 'matthew_apostle',
+    '09-29': 'michael_gabriel_and_raphael_archangels',
+    '10-18': 'luke_evangelist',
+    '10-28': 'simon_and_jude_apostles',
+    '11-09': 'dedication_of_the_lateran_basilica',
+    '11-30': 'andrew_apostle',
+    '12-26': 'stephen_the_first_martyr',
+    '12-27': 'john_apostle',
+    '12-28': 'holy_innocents_martyrs',
+  };
+  if (us) feasts['12-12'] = 'our_lady_of_guadalupe';
+  return feasts;
+}
+
+// Celebrations added to the calendar by a decree, and the first year they
+// are kept (Congregation for Divine Worship: Gregory of Narek, Hildegard of
+// Bingen and the memorial of Martha, Mary and Lazarus, 25–26 January 2021;
+// Teresa of Calcutta, 2025). Before that year, "martha" stands for the
+// memorial of Saint Martha alone.
+const INSERTED = {
+  gregory_of_narek_abbot: { from: 2021, date: [2, 27] },
+  hildegard_of_bingen_abbess: { from: 2021, date: [9, 17] },
+  martha_of_bethany_mary_of_bethany_and_lazarus_of_bethany: { from: 2021, date: [7, 29], before: 'martha' },
+  teresa_of_calcutta_virgin: { from: 2025, date: [9, 5] },
+};
+
+module.exports = { utc, addDays, key, weekday, easter, firstSundayOfAdvent, keyDates, fixedFeasts, INSERTED };
