@@ -4,20 +4,28 @@
 #   OUTPUT/velicor/content/calendar.json images.json bios.json art.json sources.tsv
 #   OUTPUT/velicor/content/img/<paintings>
 #
-# Usage: scripts/make-site.sh PAINTINGS_DIR OUTPUT_DIR [CONTENT_DIR]
-#   PAINTINGS_DIR  folder whose files are the paintings (not searched recursively)
+# Usage: scripts/make-site.sh OUTPUT_DIR
+#        scripts/make-site.sh PAINTINGS_DIR OUTPUT_DIR [CONTENT_DIR]
 #   OUTPUT_DIR     the web server's root; only its velicor/content/ is replaced
+#   PAINTINGS_DIR  folder whose files are the paintings (not searched recursively;
+#                  default: data/paintings of this repository, the ones the program ships)
 #   CONTENT_DIR    the five content files (default: data/content of this repository)
 #
 # Files keep their modification times, so a server that derives entity tags
 # from them (nginx, Apache) keeps answering 304 for unchanged files.
 set -euo pipefail
 
-usage() { echo "usage: $0 PAINTINGS_DIR OUTPUT_DIR [CONTENT_DIR]" >&2; exit 2; }
-[ $# -ge 2 ] && [ $# -le 3 ] || usage
-paintings=$1
-output=$2
-content=${3:-"$(cd "$(dirname "$0")/.." && pwd)/data/content"}
+usage() { echo "usage: $0 OUTPUT_DIR | $0 PAINTINGS_DIR OUTPUT_DIR [CONTENT_DIR]" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 3 ] || usage
+repo=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -eq 1 ]; then
+  paintings=$repo/data/paintings
+  output=$1
+else
+  paintings=$1
+  output=$2
+fi
+content=${3:-"$repo/data/content"}
 files=(calendar.json images.json bios.json art.json sources.tsv)
 
 [ -d "$paintings" ] || { echo "$0: no paintings folder: $paintings" >&2; exit 1; }

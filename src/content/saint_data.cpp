@@ -10,6 +10,7 @@
 #include "platform/sha256.h"
 #include "platform/system_log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -41,6 +42,20 @@ std::optional<QByteArray> readAll(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
+}
+
+// The paintings that ship with the program, as "name<TAB>size" lines in name
+// order. Reading 30 MB of paintings at every start would be too slow; a
+// painting replaced by another copy changes its size, so names and sizes are
+// enough to tell one shipped set from the next. Empty when none ship, so the
+// stamp of the content files alone stays what it always was.
+QByteArray shippedPaintingsManifest(const QString &folder)
+{
+    QByteArray manifest;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &file : files)
+        manifest += file.fileName().toUtf8() + '\t' + QByteArray::number(file.size()) + '\n';
+    return manifest;
 }
 
 }  // namespace
@@ -124,6 +139,10 @@ void SaintData::load()
             stampHash.addData(contents[i]);
         }
     }
+
+    // The shipped paintings count too: a new build with new paintings must
+    // not reuse wallpapers drawn from the old ones.
+    stampHash.addData(shippedPaintingsManifest(m_locator.shippedPictures));
 
     if (!found[0] || !ContentReaders::readCalendar(contents[0], m_tables))
         SystemLog::write(QStringLiteral("Velicor: could not read calendar.json"));

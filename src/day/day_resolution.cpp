@@ -236,7 +236,7 @@ DayInfo dayInfo(const ContentTables &tables, const PictureLocator &locator, cons
     // 9. Rank label and colour.
     if (id.startsWith(u"day_of_prayer"))
         info.rankLabel = QStringLiteral("Day of Prayer");
-    else if (id == u"thanksgiving_day")
+    else if (id == u"thanksgiving_day" || id == u"independence_day")
         info.rankLabel = QStringLiteral("National Holiday");
     else
         info.rankLabel = DayLabels::rankLabel(winner->rank, season);

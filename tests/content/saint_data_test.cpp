@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +78,36 @@ TEST_F(SaintDataTest, StampIsTheDigestOfAllFilesInOrder)
     }
     SaintData store;
     EXPECT_EQ(store.stamp(), QString::fromLatin1(QCryptographicHash::hash(all, QCryptographicHash::Sha256).toHex().left(8)));
+}
+
+// The shipped paintings count in the stamp by name and size, so a build with
+// other paintings draws new wallpapers; without any the stamp is that of the
+// content files alone.
+TEST_F(SaintDataTest, StampCountsTheShippedPaintings)
+{
+    ship(QStringLiteral("calendar.json"), shippedCalendar);
+    SaintData::useDownloaded = false;
+    const QString contentOnly = QString::fromLatin1(QCryptographicHash::hash(shippedCalendar, QCryptographicHash::Sha256).toHex().left(8));
+    EXPECT_EQ(SaintData().stamp(), contentOnly);
+
+    ship(QStringLiteral("Saints/b.jpg"), QByteArray(2000, 'b'));
+    ship(QStringLiteral("Saints/a.jpg"), QByteArray(1500, 'a'));
+    const QString withTwo = SaintData().stamp();
+    EXPECT_NE(withTwo, contentOnly);
+    EXPECT_EQ(withTwo, QString::fromLatin1(QCryptographicHash::hash(shippedCalendar + "a.jpg\t1500\nb.jpg\t2000\n",
+                                                                     QCryptographicHash::Sha256).toHex().left(8)));
+
+    ship(QStringLiteral("Saints/a.jpg"), QByteArray(1600, 'a'));  // another copy of the same painting
+    const QString replaced = SaintData().stamp();
+    EXPECT_NE(replaced, withTwo);
+    QFile::remove(home.path() + QStringLiteral("/shipped/Saints/b.jpg"));
+    EXPECT_NE(SaintData().stamp(), replaced);
+    // Downloaded paintings are not shipped ones: they never change the stamp.
+    home.write(QDir(home.path()).relativeFilePath(home.contentFolder() + QStringLiteral("/img/c.jpg")), QByteArray(3000, 'c'));
+    SaintData::useDownloaded = true;
+    const QString online = SaintData().stamp();
+    QFile::remove(home.contentFolder() + QStringLiteral("/img/c.jpg"));
+    EXPECT_EQ(SaintData().stamp(), online);
 }
 
 TEST_F(SaintDataTest, ReloadEmptiesTablesWhoseFilesFail)

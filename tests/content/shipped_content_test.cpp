@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -172,6 +174,8 @@ TEST(ShippedContent, EveryDayResolvesToARealCelebrationInBothCalendars)
         {"general", "2024-01-22", "vincent_of_saragossa_deacon"},
         {"us", "2024-01-23", "vincent_of_saragossa_deacon"},
         {"general", "2024-11-28", "ordinary_time_34_thursday"},
+        {"general", "2026-07-04", "elizabeth_of_portugal"},
+        {"us", "2026-07-04", "independence_day"},
     };
     for (const Case &c : cases) {
         const QDate d = QDate::fromString(QString::fromLatin1(c.date), Qt::ISODate);
@@ -250,10 +254,173 @@ TEST(ShippedContent, ArticleTitlesAreWellFormedAndSorted)
         EXPECT_TRUE(ids.contains(id)) << "no article for " << id.toStdString();
 }
 
-TEST(ShippedContent, PaintingTablesAreEmptyObjectsUntilPaintingsShip)
+// Every credit names a painting that ships in Resources/Saints, decodes, and
+// is large enough to fill a screen's painting area; its note is short prose.
+TEST(ShippedContent, EveryCreditNamesAShippedPaintingThatDecodes)
 {
-    EXPECT_TRUE(shippedObject(QStringLiteral("images.json")).isEmpty());
-    EXPECT_TRUE(shippedObject(QStringLiteral("art.json")).isEmpty());
+    const QJsonObject images = shippedObject(QStringLiteral("images.json"));
+    const QJsonObject art = shippedObject(QStringLiteral("art.json"));
+    ASSERT_FALSE(images.isEmpty());
+    const QRegularExpression sentenceEnd(QStringLiteral("[.!?][\"”']?(?=\\s+[A-Z“\"']|$)"));
+    QSet<QString> checked;
+    for (auto it = images.begin(); it != images.end(); ++it) {
+        const std::string key = it.key().toStdString();
+        const QJsonObject credit = it.value().toObject();
+        const QString file = credit[QStringLiteral("file")].toString();
+        ASSERT_FALSE(file.isEmpty()) << key;
+        EXPECT_FALSE(credit[QStringLiteral("artist")].toString().isEmpty()) << key;
+        EXPECT_EQ(credit[QStringLiteral("license")].toString(), QStringLiteral("Public domain")) << key;
+        // Not known for certain, so not claimed.
+        EXPECT_FALSE(credit.contains(QStringLiteral("commons_file"))) << key;
+        EXPECT_FALSE(credit.contains(QStringLiteral("source_page"))) << key;
+        for (const char *axis : {"fx", "fy"}) {
+            const double v = credit[QLatin1String(axis)].toDouble(-1);
+            EXPECT_TRUE(v >= 0 && v <= 1) << key << ' ' << axis;
+        }
+
+        const QJsonObject note = art[it.key()].toObject();
+        const QString text = note[QStringLiteral("text")].toString();
+        EXPECT_FALSE(note[QStringLiteral("label")].toString().isEmpty()) << key;
+        const qsizetype sentences = text.count(sentenceEnd);
+        EXPECT_TRUE(sentences >= 2 && sentences <= 3) << key << ": " << sentences << " sentences";
+        EXPECT_EQ(text, text.simplified()) << key;
+
+        if (checked.contains(file))
+            continue;
+        checked.insert(file);
+        QImageReader reader(shippedFolder() + QStringLiteral("/Saints/") + file);
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << file.toStdString() << ": " << reader.errorString().toStdString();
+        EXPECT_GE(std::max(image.width(), image.height()), 1000) << file.toStdString();
+        EXPECT_LE(std::max(image.width(), image.height()), 3200) << file.toStdString();
+        EXPECT_EQ(credit[QStringLiteral("layout")].toString() == QStringLiteral("portrait"), image.height() > image.width())
+            << key;
+    }
+}
+
+// The paintings inside the application are exactly those of data/paintings,
+// and each is named by a credit.
+TEST(ShippedContent, EveryShippedPaintingIsNamedByACredit)
+{
+    QSet<QString> named;
+    const QJsonObject images = shippedObject(QStringLiteral("images.json"));
+    for (auto it = images.begin(); it != images.end(); ++it)
+        named.insert(it.value()[QStringLiteral("file")].toString());
+    const QStringList shipped = QDir(shippedFolder() + QStringLiteral("/Saints")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    const QStringList sources = QDir(QStringLiteral(KALENDRA_SOURCE_DIR "/data/paintings")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_FALSE(shipped.isEmpty());
+    EXPECT_EQ(shipped, sources);
+    for (const QString &file : shipped)
+        EXPECT_TRUE(named.contains(file)) << file.toStdString() << " is named by no credit";
+    EXPECT_EQ(named.size(), shipped.size());
+}
+
+QJsonObject dayListing(const TempHome &home, const QString &first, const QString &last)
+{
+    const QString out = home.path() + QStringLiteral("/days.json");
+    const ProgramResult r = runKalendra({QStringLiteral("--days"), first, last, out}, home.environment());
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile f(out);
+    return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+}
+
+// Days with a painting of their own show it; days without one show a painting
+// of their season's rotation, a different one each day.
+TEST(ShippedContent, DaysShowTheirPaintingsInTheDayListing)
+{
+    TempHome home;
+    const QJsonObject days = dayListing(home, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"));
+    ASSERT_EQ(days.size(), 365);
+    struct Case { const char *date, *name, *file; };
+    const Case cases[] = {
+        {"2026-03-25", "The Annunciation of the Lord", "fra_angelico_annunciation_san_marco.jpg"},
+        {"2026-04-02", "Holy Thursday", "leonardo_last_supper.jpg"},
+        {"2026-04-03", "Good Friday of the Passion of the Lord", "raphael_mond_crucifixion.jpg"},
+        {"2026-04-05", "Easter Sunday of the Resurrection of the Lord", "piero_resurrection.jpg"},
+        {"2026-03-01", "Second Sunday of Lent", "raphael_transfiguration.jpg"},
+        {"2026-08-06", "The Transfiguration of the Lord", "raphael_transfiguration.jpg"},
+        {"2026-05-31", "The Most Holy Trinity", "rublev_trinity.jpg"},
+        {"2026-11-22", "Our Lord Jesus Christ, King of the Universe", "christ_in_majesty_baltarga.jpg"},
+        {"2026-12-25", "The Nativity of the Lord (Christmas)", "correggio_holy_night_nativity.jpg"},
+    };
+    for (const Case &c : cases) {
+        const QJsonObject day = days[QString::fromLatin1(c.date)].toObject();
+        EXPECT_EQ(day[QStringLiteral("t")].toString(), QString::fromUtf8(c.name)) << c.date;
+        EXPECT_EQ(day[QStringLiteral("img")].toString(), QString::fromLatin1(c.file)) << c.date;
+        EXPECT_FALSE(day[QStringLiteral("by")].toString().isEmpty()) << c.date;
+        EXPECT_FALSE(day[QStringLiteral("a")].toString().isEmpty()) << c.date;
+    }
+
+    // Lent weekdays without a painting of their own: one of the Passion
+    // paintings of the Lent rotation, three different ones on three days.
+    QSet<QString> lent;
+    const QJsonObject images = shippedObject(QStringLiteral("images.json"));
+    for (auto it = images.begin(); it != images.end(); ++it)
+        if (it.key().startsWith(QStringLiteral("season_LENT_")))
+            lent.insert(it.value()[QStringLiteral("file")].toString());
+    ASSERT_GE(lent.size(), 3);
+    QSet<QString> shown;
+    for (const char *date : {"2026-03-10", "2026-03-11", "2026-03-12"}) {
+        const QJsonObject day = days[QString::fromLatin1(date)].toObject();
+        EXPECT_EQ(day[QStringLiteral("r")].toString(), QStringLiteral("Lent")) << date;
+        EXPECT_TRUE(lent.contains(day[QStringLiteral("img")].toString())) << date << ' ' << day[QStringLiteral("img")].toString().toStdString();
+        shown.insert(day[QStringLiteral("img")].toString());
+    }
+    EXPECT_EQ(shown.size(), 3);
+    // The same for Easter Time, and an Ordinary Time weekday falls back to its own season's paintings.
+    EXPECT_TRUE(images.contains(QStringLiteral("season_EASTER_TIME_1")));
+    EXPECT_FALSE(days[QStringLiteral("2026-04-21")][QStringLiteral("img")].toString().isEmpty());
+    EXPECT_FALSE(days[QStringLiteral("2026-07-14")][QStringLiteral("img")].toString().isEmpty());
+}
+
+// Corrections to the calendar engine, as the day listing (United States) shows them.
+TEST(ShippedContent, CalendarCorrectionsInTheDayListing)
+{
+    TempHome home;
+    const QJsonObject days = dayListing(home, QStringLiteral("2020-01-01"), QStringLiteral("2038-12-31"));
+    struct Case { const char *date, *name, *rank; };
+    const Case cases[] = {
+        // The Baptism of the Lord is a feast every year.
+        {"2026-01-11", "The Baptism of the Lord", "Feast"},
+        {"2024-01-08", "The Baptism of the Lord", "Feast"},
+        {"2029-01-08", "The Baptism of the Lord", "Feast"},
+        // A feast outranks the Immaculate Heart, which is omitted that year.
+        {"2038-07-03", "Saint Thomas, Apostle", "Feast"},
+        // Added by decrees of 2021 and 2025, never before.
+        {"2020-07-29", "Saint Martha", "Memorial"},
+        {"2021-07-29", "Saints Martha, Mary and Lazarus", "Memorial"},
+        {"2021-09-17", "Saint Hildegard of Bingen, Abbess and Doctor of the Church", "Optional Memorial"},
+        {"2025-09-05", "Saint Teresa of Calcutta, Virgin", "Optional Memorial"},
+        // Independence Day, kept like Thanksgiving; a Sunday keeps its own celebration.
+        {"2026-07-04", "Independence Day", "National Holiday"},
+        {"2025-07-04", "Independence Day", "National Holiday"},
+        {"2027-07-04", "Fourteenth Sunday in Ordinary Time", "Sunday"},
+    };
+    for (const Case &c : cases) {
+        const QJsonObject day = days[QString::fromLatin1(c.date)].toObject();
+        EXPECT_EQ(day[QStringLiteral("t")].toString(), QString::fromUtf8(c.name)) << c.date;
+        EXPECT_EQ(day[QStringLiteral("r")].toString(), QString::fromUtf8(c.rank)) << c.date;
+    }
+    // Before their decrees these days are the weekday (or another saint).
+    struct Absent { const char *date, *name; };
+    const Absent absent[] = {
+        {"2020-09-17", "Saint Hildegard of Bingen, Abbess and Doctor of the Church"},
+        {"2020-09-05", "Saint Teresa of Calcutta, Virgin"},
+        {"2024-09-05", "Saint Teresa of Calcutta, Virgin"},
+        {"2038-07-03", "The Immaculate Heart of the Blessed Virgin Mary"},
+    };
+    for (const Absent &a : absent)
+        EXPECT_NE(days[QString::fromLatin1(a.date)][QStringLiteral("t")].toString(), QString::fromUtf8(a.name)) << a.date;
+    // In Lent Gregory of Narek is commemorated from 2021 on; in 2020 he is not listed.
+    EXPECT_EQ(days[QStringLiteral("2021-02-27")][QStringLiteral("m")].toString(),
+              QStringLiteral("Commemoration of Saint Gregory of Narek, Abbot and Doctor of the Church"));
+    for (QDate d(2020, 1, 1); d < QDate(2021, 1, 1); d = d.addDays(1)) {
+        const QJsonObject day = days[d.toString(Qt::ISODate)].toObject();
+        EXPECT_FALSE(day[QStringLiteral("t")].toString().contains(QStringLiteral("Narek")) ||
+                     day[QStringLiteral("m")].toString().contains(QStringLiteral("Narek")))
+            << d.toString(Qt::ISODate).toStdString();
+    }
 }
 
 // Well-known days, as the program's own --days listing (United States) shows them.

@@ -158,9 +158,11 @@ TEST_F(DayResolutionTest, SpecialRankLabelsAndColours)
         "2024-03-27": {"s": "LENT", "c": [["holy_thursday", "WEEKDAY"]]},
         "2024-11-28": {"s": "ORDINARY_TIME", "c": [["ot_weekday", "WEEKDAY"], ["thanksgiving_day", "OPTIONAL_MEMORIAL", 1]]},
         "2024-01-22": {"s": "ORDINARY_TIME", "c": [["day_of_prayer_for_the_legal_protection_of_unborn_children", "OPTIONAL_MEMORIAL"]]},
-        "2024-02-24": {"s": "ORDINARY_TIME", "c": [["x", "MEMORIAL"]]}
+        "2024-02-24": {"s": "ORDINARY_TIME", "c": [["x", "MEMORIAL"]]},
+        "2024-07-04": {"s": "ORDINARY_TIME", "c": [["ot_weekday", "WEEKDAY"], ["independence_day", "OPTIONAL_MEMORIAL", 1]]}
     })");
     f.credit(QStringLiteral("thanksgiving_day"));
+    f.credit(QStringLiteral("independence_day"));
     f.name(QStringLiteral("x"), QStringLiteral("Saint X, Martyr"));
     struct Case { const char *key, *rankLabel; LiturgicalColor color; };
     const Case cases[] = {
@@ -168,6 +170,7 @@ TEST_F(DayResolutionTest, SpecialRankLabelsAndColours)
         {"2024-03-28", "Paschal Triduum", LiturgicalColor::white},
         {"2024-03-27", "Paschal Triduum", LiturgicalColor::white},
         {"2024-11-28", "National Holiday", LiturgicalColor::white},
+        {"2024-07-04", "National Holiday", LiturgicalColor::white},
         {"2024-01-22", "Day of Prayer", LiturgicalColor::white},
         {"2024-02-24", "Memorial", LiturgicalColor::red},
     };

@@ -50,6 +50,18 @@ TEST(InstallLayout, SystemInstallReadsShareKalendra)
     ASSERT_TRUE(install.waitForFinished(120000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
     ASSERT_TRUE(QFile::exists(prefix + QStringLiteral("/share/kalendra/calendar.json")));
+    // The shipped paintings are installed beside the content and found there:
+    // without "online" the render command sees only paintings that ship.
+    QProcess render;
+    render.setEnvironment(home.environment());
+    render.start(prefix + QStringLiteral("/bin/kalendra"),
+                 {QStringLiteral("--render"), QStringLiteral("2026-03-25"), home.path() + QStringLiteral("/annunciation.jpg"),
+                  QStringLiteral("640"), QStringLiteral("400")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    EXPECT_EQ(render.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(render.readAllStandardOutput()).trimmed().endsWith(QStringLiteral("image: fra_angelico_annunciation_san_marco.jpg")));
+    EXPECT_TRUE(QFile::exists(prefix + QStringLiteral("/share/kalendra/Saints/leonardo_last_supper.jpg")));
+
     home.write(QStringLiteral("prefix/share/kalendra/calendar.json"), calendar);
     EXPECT_EQ(dayName(home, prefix + QStringLiteral("/bin/kalendra")), QStringLiteral("Layout Day"));
 }

@@ -2,6 +2,7 @@
 
 #include "render/painting.h"
 #include "render/palette.h"
+#include "render/portrait_layout.h"
 #include "render/side_column.h"
 #include "render/wallpaper_renderer.h"
 
@@ -174,6 +175,73 @@ TEST_F(WallpaperRender, GradientWhenThePaintingCannotBeRead)
     EXPECT_LE(text.right(), int(0.045 * 1600 + 0.38 * 1600));
     EXPECT_LE(text.bottom(), 1000 - 115);
     EXPECT_GT(text.bottom(), 1000 - 115 - 30);
+}
+
+// Real shipped paintings, one tall and one wide: the framed composition shows
+// each whole in the rectangle the layout gives, on a glow of its own colour,
+// with the text on the other side.
+TEST_F(WallpaperRender, ShippedPaintingsStandInTheirFrame)
+{
+    struct Case {
+        const char *file;
+        QSize canvas;
+        const char *side;
+    };
+    const Case cases[] = {
+        {"raphael_transfiguration.jpg", {2560, 1440}, "right"},
+        {"leonardo_last_supper.jpg", {1920, 1200}, "left"},
+        {"leonardo_last_supper.jpg", {1080, 1920}, "right"},
+    };
+    for (const Case &c : cases) {
+        const std::string label = std::string(c.file) + " " + c.side;
+        const QString path = QStringLiteral(KALENDRA_SOURCE_DIR "/data/paintings/") + QString::fromLatin1(c.file);
+        const QImage source(path);
+        ASSERT_FALSE(source.isNull()) << label;
+        Settings::setPaintingSide(QString::fromLatin1(c.side));
+        DayInfo info = day({300, 200}, true);
+        info.imageURL = path;
+        info.artNote = QStringLiteral("A note on the painting.");
+        const QImage image = draw(info, QSizeF(c.canvas), true, 74);
+        ASSERT_EQ(image.size(), c.canvas) << label;
+
+        const PortraitLayout::Geometry g = PortraitLayout::geometry(c.canvas.width(), c.canvas.height(), 74,
+                                                                     QByteArray(c.side) == "right", QSizeF(source.size()));
+        // Layout coordinates run upwards from the bottom; image rows downwards.
+        const QRect frame(qRound(g.picture.left()), c.canvas.height() - qRound(g.picture.bottom()),
+                          qRound(g.picture.width()), qRound(g.picture.height()));
+        ASSERT_TRUE(image.rect().contains(frame)) << label;
+        EXPECT_NEAR(double(frame.width()) / frame.height(), double(source.width()) / source.height(), 0.01) << label;
+
+        // Inside the frame: the painting itself, scaled to the frame.
+        const QImage expected = source.convertToFormat(QImage::Format_RGB32)
+                                    .scaled(frame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double difference = 0;
+        int samples = 0;
+        for (int y = 4; y < frame.height() - 4; y += 7)
+            for (int x = 4; x < frame.width() - 4; x += 7) {
+                const QRgb a = image.pixel(frame.left() + x, frame.top() + y), b = expected.pixel(x, y);
+                difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                ++samples;
+            }
+        EXPECT_LT(difference / samples / 3, 8.0) << label;
+
+        // Around it: a smooth glow, not the painting spilling over. Neighbouring
+        // pixels of a row beside the frame differ by little.
+        const int outside = QByteArray(c.side) == "right" ? std::min(frame.right() + 12, c.canvas.width() - 1)
+                                                          : std::max(frame.left() - 12, 0);
+        int jumps = 0;
+        for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
+            const QRgb a = image.pixel(outside, y), b = image.pixel(outside, y - 1);
+            jumps += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
+        }
+        EXPECT_EQ(jumps, 0) << label;
+
+        // The text stands in its column on the other side, clear of the painting.
+        const QRect textSide = QByteArray(c.side) == "right" ? QRect(0, 0, frame.left() - 1, c.canvas.height())
+                                                             : QRect(frame.right() + 2, 0, c.canvas.width(), c.canvas.height());
+        const QRect text = boundsOf(image, textSide, [](QRgb p) { return whiteish(p, 200); });
+        EXPECT_FALSE(text.isNull()) << label;
+    }
 }
 
 TEST_F(WallpaperRender, CanvasSizes)
