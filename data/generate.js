@@ -23,6 +23,7 @@ const OUT = path.join(__dirname, 'content');
 const SRC = path.join(__dirname, 'sources');
 
 const RANKS = new Set(['SOLEMNITY', 'FEAST', 'MEMORIAL', 'OPTIONAL_MEMORIAL', 'SUNDAY', 'WEEKDAY']);
+const SEASON_NAMES = { ADVENT: 'Advent', CHRISTMAS_TIME: 'Christmas Time', LENT: 'Lent', PASCHAL_TRIDUUM: 'Paschal Triduum', EASTER_TIME: 'Easter Time', ORDINARY_TIME: 'Ordinary Time' };
 const SEASONS = new Set(['ADVENT', 'CHRISTMAS_TIME', 'LENT', 'PASCHAL_TRIDUUM', 'EASTER_TIME', 'ORDINARY_TIME']);
 
 const CALENDARS = [
@@ -196,7 +197,19 @@ async function main() {
   }
   for (const id of Object.keys(overrideMap)) if (!used.has(id)) fail(`names.tsv: ${id} is not used in any calendar`);
 
-  const calendarJson = JSON.stringify({ calendars, names, lastYear: LAST_YEAR });
+  // Paintings and notes on them. Keys that are not celebrations get a name
+  // for the credits window: the Sunday with its year, or the season.
+  const { images, art } = S.readCredits(path.join(SRC, 'credits.tsv'));
+  checkCredits(images, used);
+  for (const k of Object.keys(images).sort()) {
+    if (names[k]) continue;
+    const cycled = /^(.+_sunday)_([abc])$/.exec(k);
+    const season = /^season_([A-Z_]+)_([0-9]+)$/.exec(k);
+    if (cycled) names[k] = `${names[cycled[1]]} (Year ${cycled[2].toUpperCase()})`;
+    else if (season) names[k] = `${SEASON_NAMES[season[1]]}, seasonal painting ${season[2]}`;
+  }
+
+  const calendarJson = JSON.stringify({ calendars, names: sortedObject(names), lastYear: LAST_YEAR });
 
   // Article titles.
   const titles = S.readTsv(path.join(SRC, 'titles.tsv'), ['id', 'title']);
@@ -218,9 +231,6 @@ async function main() {
     if (!bios[id] || !bios[id].years || !bios[id].bio) fail(`bios.txt: no years and bio for ${id}`);
   }
 
-  // Paintings and notes on them.
-  const { images, art } = S.readCredits(path.join(SRC, 'credits.tsv'));
-  checkCredits(images, used);
 
   fs.mkdirSync(OUT, { recursive: true });
   fs.writeFileSync(path.join(OUT, 'calendar.json'), calendarJson);

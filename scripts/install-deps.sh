@@ -13,8 +13,8 @@ packages=(
   libglib2.0-bin dbus gsettings-desktop-schemas cinnamon-desktop-data mate-desktop-common
   xfconf xfdesktop4 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils imagemagick
   sway swaybg grim
-  # Tray test: a light XEmbed tray and X input.
-  trayer xdotool x11-utils
+  # Tray test: a light XEmbed tray, X input, and jq to build its content fixture.
+  trayer xdotool x11-utils jq
 )
 
 sudo=()

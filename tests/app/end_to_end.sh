@@ -30,8 +30,10 @@ export XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb
 export VELICOR_SITE=http://127.0.0.1:9/
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/Velicor/Content" && chmod 700 "$XDG_RUNTIME_DIR"
-# Fixture content, as if downloaded: three paintings for the credits.
-cp "$(dirname "$0")"/fixture/*.json "$XDG_DATA_HOME/Velicor/Content/"
+# Fixture content, as if downloaded: the shipped credits, so that the day
+# shows its painting, and three more with source links for the credits window.
+jq -s '.[0] * .[1]' "$(dirname "$kalendra")/../Resources/images.json" "$(dirname "$0")/fixture/images.json" \
+  >"$XDG_DATA_HOME/Velicor/Content/images.json" || fail "cannot merge the fixture credits"
 
 trayer --edge top --align right --widthtype request --height 32 --transparent false --tint 0x303030 &
 pids+=($!)

@@ -2,11 +2,15 @@
 #include "app/login_item.h"
 #include "app/settings_window.h"
 #include "app/window_manager.h"
+#include "content/saint_data.h"
+#include "platform/app_bundle.h"
 #include "platform/settings.h"
 #include "support/temp_home.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QSettings>
@@ -250,6 +254,39 @@ TEST(CreditsWindowTest, NoticesFirstThenTheRowsInOrder)
     CreditsWindow empty({});
     EXPECT_TRUE(empty.findChild<QWidget *>(u"credits"_s)->findChildren<QLabel *>().isEmpty());
     EXPECT_TRUE(empty.findChild<QLabel *>(u"scriptureNotice"_s));
+}
+
+// The credits window of the application as shipped: one row per painting
+// credit, named after its celebration (or season), crediting the artist as
+// public domain, and with no source link, since none is claimed.
+TEST(CreditsWindowTest, ShowsTheShippedPaintings)
+{
+    TempHome home;
+    AppBundle::setResourcesFolderForTesting(
+        QDir::cleanPath(QFileInfo(QStringLiteral(KALENDRA_EXECUTABLE)).absolutePath() + u"/../Resources"_s));
+    SaintData::useDownloaded = false;
+    const SaintData store;
+    const QList<CreditRow> rows = creditRows(store.credits().values(), [&store](const QString &id) { return store.name(id); });
+    ASSERT_EQ(rows.size(), store.credits().size());
+    ASSERT_GE(rows.size(), 40);
+    for (const CreditRow &row : rows) {
+        EXPECT_TRUE(row.byline.endsWith(u" \u2014 Public domain"_s)) << row.byline.toStdString();
+        EXPECT_GT(row.byline.size(), QStringView(u" \u2014 Public domain").size()) << row.id.toStdString();
+        EXPECT_FALSE(row.link) << row.id.toStdString();
+        EXPECT_FALSE(row.name.isEmpty());
+    }
+    const auto annunciation = std::find_if(rows.begin(), rows.end(), [](const CreditRow &r) { return r.id == u"annunciation_of_the_lord"_s; });
+    ASSERT_NE(annunciation, rows.end());
+    EXPECT_EQ(annunciation->name, u"The Annunciation of the Lord"_s);
+    EXPECT_EQ(annunciation->byline, u"Fra Angelico \u2014 Public domain"_s);
+
+    CreditsWindow window(rows);
+    int shown = 0;
+    for (const QObject *child : window.findChild<QWidget *>(u"credits"_s)->children())
+        shown += child->objectName().startsWith(u"credit:"_s);
+    EXPECT_EQ(shown, rows.size());
+    SaintData::useDownloaded = true;
+    AppBundle::setResourcesFolderForTesting({});
 }
 
 }  // namespace

@@ -127,9 +127,13 @@ TEST_F(ShippedCalendar, EveryEntryUsesKnownCodesNamedIdsAndTheOptionalFlagOnlyWh
         EXPECT_FALSE(name.isEmpty()) << "no name for " << id.toStdString();
         EXPECT_EQ(name, name.trimmed()) << id.toStdString();
     }
-    // No name for an id that no day uses.
+    // No name for an id that no day uses, except the painting keys of one
+    // year's Sunday or of a season, named for the credits window.
+    const QJsonObject images = shippedObject(QStringLiteral("images.json"));
     for (const QString &id : named.keys())
-        EXPECT_TRUE(used.contains(id)) << id.toStdString();
+        EXPECT_TRUE(used.contains(id) || images.contains(id)) << id.toStdString();
+    EXPECT_EQ(named[QStringLiteral("advent_4_sunday_c")].toString(), QStringLiteral("Fourth Sunday of Advent (Year C)"));
+    EXPECT_EQ(named[QStringLiteral("season_LENT_2")].toString(), QStringLiteral("Lent, seasonal painting 2"));
 }
 
 // Every day of the range, resolved by the content store from the shipped
