@@ -347,6 +347,9 @@ TEST(ShippedContent, DaysShowTheirPaintingsInTheDayListing)
         {"2026-05-31", "The Most Holy Trinity", "rublev_trinity.jpg"},
         {"2026-11-22", "Our Lord Jesus Christ, King of the Universe", "christ_in_majesty_baltarga.jpg"},
         {"2026-12-25", "The Nativity of the Lord (Christmas)", "correggio_holy_night_nativity.jpg"},
+        // Sundays whose painting belongs to one year's Gospel: Year A, then Year B.
+        {"2026-02-01", "Fourth Sunday in Ordinary Time", "bloch_sermon_on_the_mount.jpg"},
+        {"2026-12-20", "Fourth Sunday of Advent", "leonardo_annunciation_uffizi.jpg"},
     };
     for (const Case &c : cases) {
         const QJsonObject day = days[QString::fromLatin1(c.date)].toObject();
