@@ -2,6 +2,8 @@
 // installed and one published with a higher build, served by nginx on loopback.
 #include "update_fixture.h"
 
+#include "update/signature.h"
+
 #include "support/event_loop.h"
 #include "support/fault_server.h"
 #include "support/run_program.h"
@@ -9,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -113,6 +117,38 @@ TEST_F(UpdateCommand, InstallsANewerBuild)
     const ProgramResult again = update(program());
     EXPECT_EQ(again.out, "Up to date (build 101)\n") << again.err.toStdString();
     EXPECT_EQ(again.exitCode, 0);
+}
+
+// scripts/make-release.sh publishes what the updater installs: a zip with
+// modes kept, a manifest with its digest, and the signature of its bytes.
+TEST_F(UpdateCommand, ReleaseScriptPublishesWhatTheUpdaterInstalls)
+{
+    const QString next = home.path() + QStringLiteral("/next/Kalendra.app");
+    copyApplication(next, 101);
+    const QString key = home.path() + QStringLiteral("/release.pem");
+    ASSERT_TRUE(run(QStringLiteral("openssl"), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                                                QStringLiteral("ed25519"), QStringLiteral("-out"), key}));
+    const QString script = QStringLiteral(KALENDRA_SOURCE_DIR "/scripts/make-release.sh");
+    ASSERT_TRUE(run(script, {QStringLiteral("--app"), next, QStringLiteral("--key"), key, site.folder()}));
+    // A build not above the published one is refused.
+    EXPECT_FALSE(run(script, {QStringLiteral("--app"), next, site.folder()}));
+
+    const QJsonObject manifest = QJsonDocument::fromJson(readFile(site.downloads() + QStringLiteral("/latest.json"))).object();
+    EXPECT_EQ(manifest.value(QStringLiteral("build")).toInt(), 101);
+    EXPECT_EQ(manifest.value(QStringLiteral("zip")).toString(), QStringLiteral("Kalendra-101.zip"));
+    const QByteArray archive = readFile(site.downloads() + QStringLiteral("/Kalendra-101.zip"));
+    EXPECT_EQ(manifest.value(QStringLiteral("sha256")).toString(), sha256Hex(archive));
+    QProcess publicKey;
+    publicKey.start(QStringLiteral("openssl"), {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
+                                                QStringLiteral("-outform"), QStringLiteral("DER")});
+    ASSERT_TRUE(publicKey.waitForFinished(30000));
+    const QByteArray raw = publicKey.readAllStandardOutput().right(32);
+    EXPECT_TRUE(Signature::verify(raw, manifest.value(QStringLiteral("signature")).toString().toLatin1(),
+                                  reinterpret_cast<const unsigned char *>(archive.constData()), size_t(archive.size())));
+
+    const ProgramResult r = update(program());
+    EXPECT_EQ(r.out, "Updated to build 101\n") << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(program()).isExecutable());
 }
 
 TEST_F(UpdateCommand, LinesAndStatuses)
