@@ -20,8 +20,9 @@ Updater &Updater::shared()
         environment.setup = [folder = environment.bundleFolder] { return UpdateConfig::runningSetup(folder); };
         environment.now = [] { return QDateTime::currentDateTimeUtc(); };
         environment.installed = [](const QString &bundle) {
-            Relaunch::afterExit(bundle + QStringLiteral("/Contents/bin/kalendra"));
-            QCoreApplication::quit();
+            // Without a process to start the new build, this one keeps running.
+            if (Relaunch::afterExit(bundle + QStringLiteral("/Contents/bin/kalendra")))
+                QCoreApplication::quit();
         };
         return new Updater(std::move(environment));
     }();

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSslConfiguration>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -397,6 +398,40 @@ TEST_F(UpdateRun, SignatureCases)
         if (c.ending != Ending::installed)
             expectOldApplicationIntact(c.name);
     }
+}
+
+// Over HTTPS, as from the built-in site: a relative archive comes from the
+// same HTTPS folder; a redirect of the archive down to plain HTTP is refused
+// before the plain server is asked.
+TEST_F(UpdateRun, HttpsSiteNeverRedirectsToPlainHttp)
+{
+    const QTemporaryDir tls;
+    const QString certificate = tls.path() + QStringLiteral("/cert.pem");
+    const QString key = tls.path() + QStringLiteral("/key.pem");
+    ASSERT_TRUE(makeLoopbackCertificate(certificate, key));
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificates(certificate);
+
+    const QByteArray insecure = site.root().toUtf8() + "velicor/download/Kalendra-next.zip";
+    NginxServer https(site.folder(), {certificate, key,
+                                      "    location = /velicor/download/down.zip { return 302 " + insecure + "; }\n"});
+    ASSERT_TRUE(https.isRunning()) << https.errorText().toStdString();
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const QByteArray archive = newRelease().finish();
+    UpdateSetup s = setup();
+    s.manifestUrl = QUrl(https.rootUrl() + QStringLiteral("velicor/download/latest.json"));
+    s.siteFromEnvironment = false;
+
+    site.publish(archive, 6, {{QStringLiteral("zip"), QStringLiteral("down.zip")}});
+    EXPECT_EQ(runUpdate(s).ending, Ending::downloadRejected);
+    EXPECT_EQ(site.requestsFor(QStringLiteral("/velicor/download/Kalendra-next.zip")), 0);
+    expectOldApplicationIntact("redirect to plain HTTP");
+
+    site.publish(archive, 6);
+    EXPECT_EQ(runUpdate(s).ending, Ending::installed);
+    EXPECT_EQ(installedProgram(), "#!/bin/sh\necho new\n");
+    QSslConfiguration::setDefaultConfiguration(saved);
 }
 
 }  // namespace
