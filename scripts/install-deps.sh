@@ -15,6 +15,10 @@ packages=(
   sway swaybg grim
   # Tray test: a light XEmbed tray, X input, and jq to build its content fixture.
   trayer xdotool x11-utils jq
+  # Tray test: a light XEmbed tray and X input.
+  trayer xdotool x11-utils
+  # Self-update: zip archives (libarchive) and publishing them; the tests write deflated archives (zlib).
+  libarchive-dev zlib1g-dev zip unzip
 )
 
 sudo=()

@@ -4,6 +4,7 @@
 #include "content/saint_data.h"
 #include "platform/desktop_factory.h"
 #include "render/wallpaper_renderer.h"
+#include "update/updater.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -59,10 +60,9 @@ private:
     static constexpr int shutDownLimitMs = 30000;
 };
 
-// Until the updater exists, checking for a new build does nothing.
-class NoUpdates : public UpdateChecker {
+class SelfUpdates : public UpdateChecker {
 public:
-    void checkForUpdate() override {}
+    void checkForUpdate() override { Updater::shared().checkForUpdate(); }
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ AppServices productionServices()
     services.desktop = sessionDesktop();
     services.wallpapers = std::make_shared<RenderedWallpapers>();
     services.syncer = std::make_shared<WebsiteSync>();
-    services.updates = std::make_shared<NoUpdates>();
+    services.updates = std::make_shared<SelfUpdates>();
     services.later = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
     return services;
 }

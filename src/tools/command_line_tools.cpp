@@ -29,13 +29,14 @@ struct Row {
     Gui gui;
 };
 
-constexpr std::array<Row, 6> rows{{
+constexpr std::array<Row, 7> rows{{
     {Mode::render, "--render", 2, Gui::offscreen},
     {Mode::prepare, "--prepare", 2, Gui::offscreen},
     {Mode::days, "--days", 3, Gui::none},
     {Mode::icon, "--icon", 1, Gui::offscreen},
     {Mode::sync, "--sync", 0, Gui::none},
     {Mode::apply, "--apply", 0, Gui::session},
+    {Mode::update, "--update", 0, Gui::none},
 }};
 
 const Row &rowFor(Mode mode)
@@ -55,6 +56,7 @@ int run(Mode mode, const QStringList &args, qsizetype i)
     case Mode::icon: return ToolModes::icon(args, i);
     case Mode::sync: return ToolModes::sync(args, i);
     case Mode::apply: return ToolModes::apply(args, i);
+    case Mode::update: return ToolModes::update(args, i);
     default: return 1;
     }
 }

@@ -12,5 +12,6 @@ int prepare(const QStringList &args, qsizetype i);
 int icon(const QStringList &args, qsizetype i);
 int sync(const QStringList &args, qsizetype i);
 int apply(const QStringList &args, qsizetype i);
+int update(const QStringList &args, qsizetype i);
 
 }  // namespace ToolModes

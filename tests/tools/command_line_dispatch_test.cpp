@@ -35,6 +35,11 @@ TEST(CommandLineDispatch, FlagsAreScannedInOrderAndNeedTheirArguments)
         {{exe, QStringLiteral("--apply"), QStringLiteral("us")}, Mode::apply, 1},
         {{exe, QStringLiteral("--apply"), QStringLiteral("--sync")}, Mode::sync, 2},
         {{exe, QStringLiteral("--apply"), QStringLiteral("--icon"), QStringLiteral("x.png")}, Mode::icon, 2},
+        // --update needs nothing after it and comes after --apply.
+        {{exe, QStringLiteral("--update")}, Mode::update, 1},
+        {{exe, QStringLiteral("--update"), QStringLiteral("--apply")}, Mode::apply, 2},
+        {{exe, QStringLiteral("--update"), QStringLiteral("--sync")}, Mode::sync, 2},
+        {{exe, QStringLiteral("--UPDATE")}, std::nullopt, 0},
         // Only the first occurrence of a flag counts.
         {{exe, QStringLiteral("--icon"), QStringLiteral("--days"), QStringLiteral("1"), QStringLiteral("2")}, Mode::icon, 1},
     };

@@ -1,0 +1,46 @@
+#include "update_config.h"
+
+#include "platform/app_bundle.h"
+
+namespace UpdateConfig {
+
+bool builtIn()
+{
+    return KALENDRA_SELF_UPDATE != 0;
+}
+
+QByteArray publicKey()
+{
+    static const QByteArray key = QByteArray::fromBase64(QByteArrayLiteral(KALENDRA_UPDATE_KEY));
+    return key;
+}
+
+Site site()
+{
+    const QString overridden = qEnvironmentVariable("VELICOR_SITE");
+    if (!overridden.isEmpty())
+        return {overridden, true};
+    return {QStringLiteral(KALENDRA_SITE), false};
+}
+
+qint64 currentBuild()
+{
+    return UpdateRules::buildNumber(AppBundle::infoValue(QStringLiteral("CFBundleVersion")));
+}
+
+UpdateSetup runningSetup(const QString &bundleFolder)
+{
+    const Site root = site();
+    UpdateSetup setup;
+    setup.manifestUrl = UpdateRules::manifestUrl(root.root);
+    setup.siteFromEnvironment = root.fromEnvironment;
+    setup.installedBundle = bundleFolder;
+    setup.currentBuild = currentBuild();
+    const QString identifier = AppBundle::bundleIdentifier();
+    if (!identifier.isEmpty())
+        setup.bundleIdentifier = identifier;
+    setup.publicKey = publicKey();
+    return setup;
+}
+
+}  // namespace UpdateConfig
