@@ -73,7 +73,7 @@ HttpResult HttpClient::get(const QUrl &url, std::chrono::milliseconds deadline,
     // then hold the request open for ever.
     QTimer overall;
     overall.setSingleShot(true);
-    overall.setTimerType(Qt::CoarseTimer);
+    overall.setTimerType(Qt::PreciseTimer);  // never before the deadline
     QObject::connect(&overall, &QTimer::timeout, reply, &QNetworkReply::abort);
     overall.start(deadlineMs);
     QEventLoop loop;

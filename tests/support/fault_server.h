@@ -36,12 +36,13 @@ public:
         Body kind;
         qint64 announcedLength;  // a Content-Length to announce instead of the body's
         int delayMs;             // wait before answering; for a trickle, between bytes
+
+        // A reply that sends `body` one byte at a time, `intervalMs` apart.
+        static Reply trickling(QByteArray body, int intervalMs)
+        {
+            return Reply{200, std::move(body), {}, Body::trickle, -1, intervalMs};
+        }
     };
-    // A reply that sends `body` one byte at a time, `intervalMs` apart.
-    static Reply trickling(QByteArray body, int intervalMs)
-    {
-        return Reply{200, std::move(body), {}, Body::trickle, -1, intervalMs};
-    }
     struct Request {
         QByteArray path;
         QHash<QByteArray, QByteArray> headers;  // names in lower case
