@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace ContentCheck {
 
 namespace {
@@ -11,11 +13,12 @@ namespace {
 bool readCalendar(const QByteArray &bytes, ContentTables &tables)
 {
     ContentTables read;
-    if (!ContentReaders::readCalendar(bytes, read) || read.calendars.isEmpty())
+    if (!ContentReaders::readCalendar(bytes, read))
         return false;
-    for (const CalendarTable &table : std::as_const(read.calendars))
-        if (table.isEmpty())
-            return false;
+    const bool anyDay = std::any_of(read.calendars.cbegin(), read.calendars.cend(),
+                                    [](const CalendarTable &table) { return !table.isEmpty(); });
+    if (!anyDay)
+        return false;
     tables.names = std::move(read.names);
     tables.calendars = std::move(read.calendars);
     tables.lastYearCovered = read.lastYearCovered;
@@ -24,7 +27,12 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
 
 bool coversToday(const ContentTables &tables, const Expectations &expected)
 {
-    const QStringList calendars = expected.calendars.isEmpty() ? tables.calendars.keys() : expected.calendars;
+    QStringList calendars = expected.calendars;
+    if (calendars.isEmpty()) {
+        for (auto it = tables.calendars.cbegin(); it != tables.calendars.cend(); ++it)
+            if (!it->isEmpty())
+                calendars.append(it.key());
+    }
     for (const QString &name : calendars) {
         const auto table = tables.calendars.constFind(name);
         if (table == tables.calendars.cend() || !table->contains(expected.todayKey))
