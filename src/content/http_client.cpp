@@ -80,7 +80,8 @@ HttpResult HttpClient::get(const QUrl &url, std::chrono::milliseconds deadline,
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    if (!tooLarge)
+    // An aborted reply (too large, past its deadline) is closed: nothing to read.
+    if (!tooLarge && reply->isOpen())
         body += reply->readAll();
 
     HttpResult result;
