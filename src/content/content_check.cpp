@@ -12,16 +12,16 @@ namespace {
 
 bool readCalendar(const QByteArray &bytes, ContentTables &tables)
 {
-    ContentTables read;
-    if (!ContentReaders::readCalendar(bytes, read))
+    ContentTables parsed;
+    if (!ContentReaders::readCalendar(bytes, parsed))
         return false;
-    const bool anyDay = std::any_of(read.calendars.cbegin(), read.calendars.cend(),
+    const bool anyDay = std::any_of(parsed.calendars.cbegin(), parsed.calendars.cend(),
                                     [](const CalendarTable &table) { return !table.isEmpty(); });
     if (!anyDay)
         return false;
-    tables.names = std::move(read.names);
-    tables.calendars = std::move(read.calendars);
-    tables.lastYearCovered = read.lastYearCovered;
+    tables.names = std::move(parsed.names);
+    tables.calendars = std::move(parsed.calendars);
+    tables.lastYearCovered = parsed.lastYearCovered;
     return true;
 }
 

@@ -138,14 +138,14 @@ void SaintData::load()
     // and its reader. A downloaded copy the reader cannot use gives way to the
     // shipped one; when no copy is usable, the first one found is read as it is.
     Sha256 stampHash;
-    for (const QString &name : dataFiles()) {
+    for (const QString &file : dataFiles()) {
         std::optional<QByteArray> first;
         bool used = false;
-        for (const QString &path : candidates(name)) {
+        for (const QString &path : candidates(file)) {
             auto bytes = readAll(path);
             if (!bytes)
                 continue;
-            if (ContentCheck::read(name, *bytes, m_tables)) {
+            if (ContentCheck::read(file, *bytes, m_tables)) {
                 stampHash.addData(*bytes);
                 used = true;
                 break;
@@ -157,7 +157,7 @@ void SaintData::load()
             continue;
         if (first)
             stampHash.addData(*first);
-        if (!readAsItIs(name, first, m_tables) && name == u"calendar.json")
+        if (!readAsItIs(file, first, m_tables) && file == u"calendar.json")
             SystemLog::write(QStringLiteral("Velicor: could not read calendar.json"));
     }
 

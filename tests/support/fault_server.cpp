@@ -52,8 +52,8 @@ void FaultServer::serve(QTcpSocket *socket)
                 request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
         m_requests.append(request);
-        const Reply &route = m_routes.value(request.path);
-        const int delay = route.kind == Reply::Body::trickle ? 0 : route.delayMs;
+        const Reply routed = m_routes.value(request.path);
+        const int delay = routed.kind == Reply::Body::trickle ? 0 : routed.delayMs;
         if (delay > 0)
             QTimer::singleShot(delay, socket, [this, socket, request] { answer(socket, request); });
         else
