@@ -70,12 +70,13 @@ void ContentSync::sync(const QString &calendar, std::function<void(bool)> comple
             });
         },
         [this] { return onThreadOf(this, [this] { return m_store.allPictureFiles(); }); },
+        [this] { return onThreadOf(this, [this] { return m_store.calendarNames(); }); },
     };
 
     auto changed = std::make_shared<bool>(false);
-    QThread *thread = QThread::create([this, folders, store = std::move(store), changed] {
+    QThread *thread = QThread::create([this, folders, store = std::move(store), changed, deadlines = m_deadlines] {
         // The network client is made in this thread, which alone uses it.
-        SyncRun run(m_website, folders, store);
+        SyncRun run(m_website, folders, store, deadlines);
         *changed = run.run();
     });
     // The completion comes once the thread has ended, so a caller that quits

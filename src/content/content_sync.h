@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync_rules.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -32,8 +34,12 @@ public:
     void sync(const QString &calendar, std::function<void(bool)> completion);
     bool running() const { return m_running; }
 
+    // How long requests and runs may take; applies to runs started afterwards.
+    void setDeadlines(const SyncRules::Deadlines &deadlines) { m_deadlines = deadlines; }
+
 private:
     SaintData &m_store;
     const QUrl m_website;
+    SyncRules::Deadlines m_deadlines;
     bool m_running = false;  // read and written on the main thread only
 };

@@ -5,9 +5,24 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 constexpr qint64 readAhead = 1024 * 1024;
+
+// A body shorter than its Content-Length is a cut-off one, however the
+// connection ended. (With a content encoding the length is that of the
+// encoded body, which is not what is held here.)
+bool shorterThanAnnounced(const QNetworkReply &reply, const QByteArray &body)
+{
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid() || reply.hasRawHeader("Content-Encoding"))
+        return false;
+    return body.size() < length.toLongLong();
+}
 }  // namespace
 
 HttpClient::HttpClient()
@@ -15,13 +30,15 @@ HttpClient::HttpClient()
     m_manager.setCache(nullptr);
 }
 
-HttpResult HttpClient::get(const QUrl &url, const std::optional<QByteArray> &ifNoneMatch)
+HttpResult HttpClient::get(const QUrl &url, std::chrono::milliseconds deadline,
+                           const std::optional<QByteArray> &ifNoneMatch)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(SyncRules::requestTimeoutMs);
+    const int deadlineMs = int(std::clamp<qint64>(deadline.count(), 1, std::numeric_limits<int>::max()));
+    request.setTransferTimeout(std::min(SyncRules::requestTimeoutMs, deadlineMs));
     if (ifNoneMatch)
         request.setRawHeader("If-None-Match", *ifNoneMatch);
 
@@ -52,17 +69,25 @@ HttpResult HttpClient::get(const QUrl &url, const std::optional<QByteArray> &ifN
             reply->abort();
         }
     });
+    // The idle time-out alone would let a server that sends a byte now and
+    // then hold the request open for ever.
+    QTimer overall;
+    overall.setSingleShot(true);
+    overall.setTimerType(Qt::PreciseTimer);  // never before the deadline
+    QObject::connect(&overall, &QTimer::timeout, reply, &QNetworkReply::abort);
+    overall.start(deadlineMs);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
-    if (!tooLarge)
+    // An aborted reply (too large, past its deadline) is closed: nothing to read.
+    if (!tooLarge && reply->isOpen())
         body += reply->readAll();
 
     HttpResult result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // Statuses other than 2xx/304 arrive as errors too; the caller refuses them.
-    result.complete = !tooLarge && reply->error() == QNetworkReply::NoError;
+    result.complete = !tooLarge && reply->error() == QNetworkReply::NoError && !shorterThanAnnounced(*reply, body);
     if (result.complete)
         result.body = std::move(body);
     if (reply->hasRawHeader("ETag"))

@@ -29,42 +29,37 @@ bool isHex(char c)
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool validUtf8(const char *p, qsizetype n)
+// Length of the strict UTF-8 sequence at p (no overlong forms, no surrogates,
+// nothing above U+10FFFF), or 0 when there is none.
+int utf8Length(const char *p, qsizetype available)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(p);
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int extra = 0;
-        unsigned min = 0;
-        unsigned cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1, min = 0x80, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2, min = 0x800, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3, min = 0x10000, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= n)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const unsigned char t = s[i + k];
-            if ((t & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += extra + 1;
+    const unsigned char c = s[0];
+    if (c < 0x80)
+        return 1;
+    int extra = 0;
+    unsigned min = 0;
+    unsigned cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1, min = 0x80, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2, min = 0x800, cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3, min = 0x10000, cp = c & 0x07;
+    } else {
+        return 0;
     }
-    return true;
+    if (extra >= available)
+        return 0;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char t = s[k];
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return extra + 1;
 }
 
 class Checker {
@@ -119,11 +114,17 @@ public:
                             return -1;
                     i += 6;
                 } else {
+                    // Any other escape stands for the one byte after the
+                    // backslash, even a byte of 0x80 or more (read as Latin-1,
+                    // as QJsonDocument does).
                     i += 2;
                 }
                 continue;
             }
-            ++i;
+            const int length = utf8Length(s + i, n - i);
+            if (length == 0)
+                return -1;
+            i += length;
         }
         return -1;
     }
@@ -267,10 +268,19 @@ QString decodeKey(const char *s, qsizetype begin, qsizetype end)
     // begin and end include the quotes.
     const char *text = s + begin + 1;
     const qsizetype length = end - begin - 2;
-    if (!memchr(text, '\\', size_t(length)))
+    // Both QString::fromUtf8 and QJsonDocument drop a U+FEFF at the start of a
+    // string, but in a key it is a character of the key: it is passed to the
+    // JSON parser escaped, which keeps it.
+    const bool startsWithBom = length >= 3 && qstrncmp(text, "\xEF\xBB\xBF", 3) == 0;
+    if (!startsWithBom && !memchr(text, '\\', size_t(length)))
         return QString::fromUtf8(text, length);
     QByteArray wrapped;
-    wrapped.append('[').append(s + begin, end - begin).append(']');
+    wrapped.append("[\"");
+    if (startsWithBom)
+        wrapped.append("\\ufeff").append(text + 3, length - 3);
+    else
+        wrapped.append(text, length);
+    wrapped.append("\"]");
     return QJsonDocument::fromJson(wrapped).array().at(0).toString();
 }
 
@@ -283,8 +293,8 @@ std::optional<Span> document(const QByteArray &bytes)
     qsizetype i = 0;
     if (n >= 3 && qstrncmp(s, "\xEF\xBB\xBF", 3) == 0)
         i = 3;
-    if (!validUtf8(s + i, n - i))
-        return std::nullopt;
+    // Bytes of 0x80 and more are valid only inside strings, where string()
+    // checks them.
     const Checker checker(s, n);
     i = checker.skipSpace(i);
     if (i >= n || (s[i] != '{' && s[i] != '['))

@@ -11,9 +11,11 @@
 // building them. It accepts exactly what QJsonDocument::fromJson accepts for a
 // document whose top level is an object or an array (the same leniencies:
 // a leading byte-order mark, "1." and ".5", control characters and unknown
-// escapes inside strings; the same limits: nesting up to 1024 levels, UTF-8
-// only, finite numbers), so a reader can check a whole file first and then
-// parse only the parts it needs.
+// escapes inside strings, where a backslash escapes exactly one byte, even one
+// of 0x80 or more; the same limits: nesting up to 1024 levels, UTF-8 strings,
+// finite numbers), so a reader can check a whole file first and then parse
+// only the parts it needs. Keys keep a leading U+FEFF, which QJsonDocument
+// would drop.
 namespace JsonScan {
 
 struct Span {

@@ -1,5 +1,6 @@
 #include "saint_data.h"
 
+#include "content_check.h"
 #include "content_readers.h"
 #include "day/date_key.h"
 #include "day/day_resolution.h"
@@ -18,17 +19,20 @@ bool SaintData::useDownloaded = true;
 
 namespace {
 
-// Where one content file is read from: the downloaded copy when allowed and
-// present, else the shipped one.
-QString resource(const QString &fileName)
+// Where one content file may be read from, in order of preference: the
+// downloaded copy when allowed and present, then the shipped one.
+QStringList candidates(const QString &fileName)
 {
+    QStringList paths;
     if (SaintData::useDownloaded) {
         const QString local = SaintData::contentFolder() + u'/' + fileName;
         if (QFileInfo(local).isFile())
-            return local;
+            paths.append(local);
     }
     const QString shipped = AppBundle::resourcesFolder() + u'/' + fileName;
-    return QFileInfo(shipped).isFile() ? shipped : QString();
+    if (QFileInfo(shipped).isFile())
+        paths.append(shipped);
+    return paths;
 }
 
 std::optional<QByteArray> readAll(const QString &path)
@@ -56,6 +60,23 @@ QByteArray shippedPaintingsManifest(const QString &folder)
     for (const QFileInfo &file : files)
         manifest += file.fileName().toUtf8() + '\t' + QByteArray::number(file.size()) + '\n';
     return manifest;
+}
+
+// The store's reader on a copy that did not pass ContentCheck::read: what it
+// still yields (an empty table, for instance) is taken, as the reader gives it.
+bool readAsItIs(const QString &name, const std::optional<QByteArray> &bytes, ContentTables &tables)
+{
+    if (!bytes)
+        return false;
+    if (name == u"calendar.json")
+        return ContentReaders::readCalendar(*bytes, tables);
+    if (name == u"images.json")
+        return ContentReaders::readImages(*bytes, tables.credits);
+    if (name == u"bios.json")
+        return ContentReaders::readTextRecords(*bytes, tables.bios);
+    if (name == u"art.json")
+        return ContentReaders::readTextRecords(*bytes, tables.arts);
+    return ContentReaders::readSources(*bytes, tables.articles);
 }
 
 }  // namespace
@@ -128,32 +149,36 @@ void SaintData::load()
 {
     m_locator = {useDownloaded, pictureFolder(), AppBundle::resourcesFolder() + QStringLiteral("/Saints")};
 
-    // Each file is read once; its bytes feed both the stamp and its reader.
-    QByteArray contents[5];
-    bool found[5] = {};
+    // Each file is read once; the bytes of the copy in use feed both the stamp
+    // and its reader. A downloaded copy the reader cannot use gives way to the
+    // shipped one; when no copy is usable, the first one found is read as it is.
     Sha256 stampHash;
-    for (int i = 0; i < 5; ++i) {
-        if (auto bytes = readAll(resource(dataFiles()[i]))) {
-            contents[i] = std::move(*bytes);
-            found[i] = true;
-            stampHash.addData(contents[i]);
+    for (const QString &file : dataFiles()) {
+        std::optional<QByteArray> first;
+        bool used = false;
+        for (const QString &path : candidates(file)) {
+            auto bytes = readAll(path);
+            if (!bytes)
+                continue;
+            if (ContentCheck::read(file, *bytes, m_tables)) {
+                stampHash.addData(*bytes);
+                used = true;
+                break;
+            }
+            if (!first)
+                first = std::move(bytes);
         }
+        if (used)
+            continue;
+        if (first)
+            stampHash.addData(*first);
+        if (!readAsItIs(file, first, m_tables) && file == u"calendar.json")
+            SystemLog::write(QStringLiteral("Velicor: could not read calendar.json"));
     }
 
     // The shipped paintings count too: a new build with new paintings must
     // not reuse wallpapers drawn from the old ones.
     stampHash.addData(shippedPaintingsManifest(m_locator.shippedPictures));
-
-    if (!found[0] || !ContentReaders::readCalendar(contents[0], m_tables))
-        SystemLog::write(QStringLiteral("Velicor: could not read calendar.json"));
-    if (found[1])
-        ContentReaders::readImages(contents[1], m_tables.credits);
-    if (found[2])
-        ContentReaders::readTextRecords(contents[2], m_tables.bios);
-    if (found[3])
-        ContentReaders::readTextRecords(contents[3], m_tables.arts);
-    if (found[4])
-        ContentReaders::readSources(contents[4], m_tables.articles);
 
     m_tables.stamp = QString::fromLatin1(stampHash.hexResult().left(8));
 }

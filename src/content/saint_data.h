@@ -47,6 +47,8 @@ public:
 
     const QHash<QString, ImageCredit> &credits() const { return m_tables.credits; }
     QSet<QString> allPictureFiles() const;
+    // The calendars whose tables were read ("general", "us").
+    QStringList calendarNames() const { return m_tables.calendars.keys(); }
     QString stamp() const { return m_tables.stamp; }
     int lastYearCovered() const { return m_tables.lastYearCovered; }
 

@@ -53,4 +53,23 @@ bool exceedsBodyLimit(qint64 bytes)
     return bytes > maxBodyBytes;
 }
 
+QStringList stalePaintings(const QStringList &entries, const QSet<QString> &before, const QSet<QString> &after,
+                           bool imagesReplaced)
+{
+    QStringList stale;
+    // No credits read means nothing is known to be stale.
+    if (after.isEmpty())
+        return stale;
+    for (const QString &entry : entries) {
+        if (after.contains(entry))
+            continue;
+        // A painting the old table named goes only because a new table that
+        // passed the checks left it out, never because the credits in use
+        // changed in some other way.
+        if (!before.contains(entry) || imagesReplaced)
+            stale.append(entry);
+    }
+    return stale;
+}
+
 }  // namespace SyncRules

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <chrono>
 
 // The decisions of a content synchronisation, free of I/O: which names may be
 // fetched and written, which bodies may replace a local file, which entity tags
@@ -10,7 +14,16 @@
 namespace SyncRules {
 
 inline constexpr int upcomingDays = 14;
+// The longest a request may go without receiving anything.
 inline constexpr int requestTimeoutMs = 60'000;
+
+// The longest a request, and a whole run, may take from start to end: a
+// server that trickles its answer or never ends it cannot hold a run up.
+struct Deadlines {
+    std::chrono::milliseconds contentFile{60'000};
+    std::chrono::milliseconds painting{120'000};
+    std::chrono::milliseconds run{300'000};
+};
 // Neither a content file nor a painting may be larger: a hostile or broken
 // server must not fill the memory or the disk.
 inline constexpr qint64 maxBodyBytes = 64LL * 1024 * 1024;
@@ -35,5 +48,13 @@ bool isAcceptablePainting(const QByteArray &body);
 bool isStorableEtag(const QByteArray &tag);
 
 bool exceedsBodyLimit(qint64 bytes);
+
+// The entries of the picture folder to remove at the end of a run. `before`
+// and `after` are the paintings the credits named at the run's start and end;
+// `imagesReplaced` says whether the run replaced images.json (with a file that
+// passed every check). Nothing goes when `after` is empty. Otherwise an entry
+// goes when no credit ever named it, or when the new images.json dropped it.
+QStringList stalePaintings(const QStringList &entries, const QSet<QString> &before, const QSet<QString> &after,
+                           bool imagesReplaced);
 
 }  // namespace SyncRules

@@ -2,6 +2,7 @@
 
 #include "saint_data.h"
 #include "sync_rules.h"
+#include "day/date_key.h"
 #include "platform/settings.h"
 #include "platform/system_log.h"
 
@@ -41,6 +42,15 @@ bool isPresent(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+bool isUsableCopy(const QString &path, const QString &name)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return false;
+    ContentTables tables;
+    return ContentCheck::read(name, file.readAll(), tables);
+}
+
 std::optional<QByteArray> storedEtag(const QString &name)
 {
     const auto tag = Settings::etag(name);
@@ -63,19 +73,27 @@ void storeEtag(const QString &name, const std::optional<QByteArray> &tag)
 
 }  // namespace
 
-SyncRun::SyncRun(const QUrl &website, const Folders &folders, Store store)
-    : m_website(website), m_folders(folders), m_store(std::move(store))
+SyncRun::SyncRun(const QUrl &website, const Folders &folders, Store store, const SyncRules::Deadlines &deadlines)
+    : m_website(website), m_folders(folders), m_store(std::move(store)), m_deadlines(deadlines)
 {
 }
 
 bool SyncRun::run()
 {
+    m_runDeadline = QDeadlineTimer(m_deadlines.run);
     QDir().mkpath(m_folders.pictures);
+    // What a new calendar.json must keep, and the paintings named so far.
+    m_expected = {m_store.calendarNames(), DateKey::key(QDate::currentDate())};
+    const QSet<QString> namedBefore = m_store.allPictureFiles();
 
     bool changed = false;
-    for (const QString &name : SaintData::dataFiles())
-        if (fetchDataFile(name))
+    bool imagesReplaced = false;
+    for (const QString &name : SaintData::dataFiles()) {
+        if (fetchDataFile(name)) {
             changed = true;
+            imagesReplaced = imagesReplaced || name == u"images.json";
+        }
+    }
     if (changed)
         m_store.reload();
 
@@ -87,17 +105,25 @@ bool SyncRun::run()
             changed = true;
     }
 
-    removeStalePaintings(m_store.allPictureFiles());
+    removeStalePaintings(namedBefore, m_store.allPictureFiles(), imagesReplaced);
     return changed;
 }
 
 bool SyncRun::fetchDataFile(const QString &name)
 {
     const QString local = m_folders.content + u'/' + name;
-    // Without the local copy the tag means nothing: ask for the whole file.
-    const auto tag = QFileInfo(local).isFile() ? storedEtag(name) : std::nullopt;
-    const HttpResult response = m_http.get(urlFor(name), tag);
+    // Without a local copy the program can use, the tag means nothing: ask for
+    // the whole file, so that a copy the store passes over gets repaired.
+    const auto tag = isUsableCopy(local, name) ? storedEtag(name) : std::nullopt;
+    const auto deadline = timeLeft(m_deadlines.contentFile);
+    if (deadline <= std::chrono::milliseconds::zero())
+        return false;
+    const HttpResult response = m_http.get(urlFor(name), deadline, tag);
     if (!response.complete || response.status != 200 || !SyncRules::isAcceptableContent(name, response.body))
+        return false;
+    // On top of that, the program must be able to use it: read by the store's
+    // own reader, not empty, and for the calendar still covering today.
+    if (!ContentCheck::acceptableDownload(name, response.body, m_expected))
         return false;
 
     if (readLocal(local, response.body.size()) == response.body) {
@@ -120,7 +146,10 @@ bool SyncRun::fetchDataFile(const QString &name)
 
 bool SyncRun::download(const QString &path, const QString &destination)
 {
-    const HttpResult response = m_http.get(urlFor(path));
+    const auto deadline = timeLeft(m_deadlines.painting);
+    if (deadline <= std::chrono::milliseconds::zero())
+        return false;
+    const HttpResult response = m_http.get(urlFor(path), deadline);
     if (!response.complete || response.status != 200 || !SyncRules::isAcceptablePainting(response.body))
         return false;
     return !writeAtomically(destination, response.body);
@@ -134,14 +163,16 @@ QUrl SyncRun::urlFor(const QString &path) const
     return url;
 }
 
-void SyncRun::removeStalePaintings(const QSet<QString> &wanted) const
+std::chrono::milliseconds SyncRun::timeLeft(std::chrono::milliseconds perRequest) const
 {
-    // No credits read means nothing is known to be stale.
-    if (wanted.isEmpty())
-        return;
+    const auto left = std::chrono::milliseconds(m_runDeadline.remainingTime());
+    return std::max(std::chrono::milliseconds::zero(), std::min(perRequest, left));
+}
+
+void SyncRun::removeStalePaintings(const QSet<QString> &before, const QSet<QString> &after, bool imagesReplaced) const
+{
     QDir folder(m_folders.pictures);
     const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries)
-        if (!wanted.contains(entry))
-            folder.remove(entry);
+    for (const QString &entry : SyncRules::stalePaintings(entries, before, after, imagesReplaced))
+        folder.remove(entry);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "content_check.h"
 #include "http_client.h"
+#include "sync_rules.h"
+
+#include <QDeadlineTimer>
 
 #include <QSet>
 #include <QStringList>
@@ -17,15 +21,18 @@ public:
         std::function<void()> reload;
         std::function<QStringList()> upcomingPictureFiles;  // of the run's calendar
         std::function<QSet<QString>()> allPictureFiles;
+        std::function<QStringList()> calendarNames;
     };
     struct Folders {
         QString content;
         QString pictures;
     };
 
-    SyncRun(const QUrl &website, const Folders &folders, Store store);
+    SyncRun(const QUrl &website, const Folders &folders, Store store,
+            const SyncRules::Deadlines &deadlines = SyncRules::Deadlines{});
 
     // The whole run; true when it replaced a content file or saved a painting.
+    // It ends by its deadline: requests that would start later are not made.
     bool run();
 
     // Whether the local copy of one content file was replaced.
@@ -35,10 +42,15 @@ public:
 
 private:
     QUrl urlFor(const QString &path) const;
-    void removeStalePaintings(const QSet<QString> &wanted) const;
+    // What is left of `perRequest` within the run's deadline; zero once it passed.
+    std::chrono::milliseconds timeLeft(std::chrono::milliseconds perRequest) const;
+    void removeStalePaintings(const QSet<QString> &before, const QSet<QString> &after, bool imagesReplaced) const;
 
     QUrl m_website;
     Folders m_folders;
     Store m_store;
+    SyncRules::Deadlines m_deadlines;
+    QDeadlineTimer m_runDeadline;
+    ContentCheck::Expectations m_expected;
     HttpClient m_http;
 };

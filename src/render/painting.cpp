@@ -1,6 +1,7 @@
 #include "painting.h"
 
 #include "image_buffer.h"
+#include "painting_file.h"
 
 #include <QImageReader>
 
@@ -10,11 +11,20 @@
 
 namespace Painting {
 
+bool withinBudget(QSize size)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= maxSide && size.height() <= maxSide &&
+           qint64(size.width()) * size.height() <= maxPixels;
+}
+
 std::optional<QSize> size(const QString &path)
 {
-    QImageReader reader(path);
+    const auto file = PaintingFile::open(path);
+    if (!file)
+        return std::nullopt;
+    QImageReader reader(file.get());
     const QSize found = reader.size();
-    if (!found.isValid() || found.isEmpty())
+    if (!found.isValid() || found.isEmpty() || !withinBudget(found))
         return std::nullopt;
     return found;
 }
@@ -39,8 +49,15 @@ QSize decodeSize(QSize own, QSize drawn)
 
 QImage read(const QString &path, QSize decodeSize)
 {
-    QImageReader reader(path);
+    const auto file = PaintingFile::open(path);
+    if (!file)
+        return {};
+    QImageReader reader(file.get());
     QSize size = reader.size();
+    // The buffer below is allocated from the header's word, outside the
+    // reader's own allocation limit: a header claiming more is not believed.
+    if (size.isValid() && !withinBudget(size))
+        return {};
     if (decodeSize.isValid() && size.isValid() && decodeSize.width() < size.width() &&
         decodeSize.height() < size.height()) {
         reader.setScaledSize(decodeSize);

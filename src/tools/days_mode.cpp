@@ -1,11 +1,11 @@
 #include "tool_modes.h"
+#include "tool_output.h"
 
 #include "content/saint_data.h"
 #include "day/date_key.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -63,10 +63,9 @@ int days(const QStringList &args, qsizetype i)
     }
     listing += '}';
 
-    QSaveFile out(args[i + 3]);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(listing);
-        out.commit();
+    if (const auto error = ToolOutput::write(args[i + 3], listing)) {
+        ToolOutput::printError(*error);
+        return 1;
     }
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "tool_modes.h"
 
 #include "render_options.h"
+#include "tool_output.h"
 
 #include "content/saint_data.h"
 #include "render/wallpaper_renderer.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -41,9 +41,10 @@ int render(const QStringList &args, qsizetype i)
     const auto jpeg = WallpaperRenderer::shared().render(info, options.pixelSize, options.showText, 74);
     if (!jpeg)
         return 2;
-    QFile out(options.output);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        out.write(*jpeg);
+    if (const auto error = ToolOutput::write(options.output, *jpeg)) {
+        ToolOutput::printError(*error);
+        return 1;
+    }
     return 0;
 }
 

@@ -7,7 +7,10 @@
 #include "support/fault_server.h"
 #include "support/nginx_server.h"
 
+#include <QElapsedTimer>
 #include <QSslConfiguration>
+
+#include <chrono>
 
 #include <memory>
 
@@ -201,6 +204,160 @@ TEST_F(FaultSync, ASecondSyncWhileOneRunsIsIgnored)
 
     // The next call after the end starts a run again.
     EXPECT_EQ(runSync(*sync), false);
+}
+
+// What today's calendar entry reads, in the store the sync reloads.
+QString todaysName(const SaintData &store)
+{
+    return store.dayInfo(QDateTime::currentDateTime(), QStringLiteral("us")).fullName;
+}
+
+QByteArray todayKey()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+}
+
+TEST_F(FaultSync, ContentTheProgramCannotUseNeverReplacesTheLastGoodCopy)
+{
+    QByteArray onlyUs = v2.value(QStringLiteral("calendar.json"));
+    onlyUs.replace("\"general\"", "\"elsewhere\"");
+    QByteArray notToday = v2.value(QStringLiteral("calendar.json"));
+    notToday.replace("\"" + todayKey() + "\"", "\"1999-01-01\"");
+    const QByteArray sources = v2.value(QStringLiteral("sources.tsv"));
+    struct Case { QString file; Reply reply; const char *what; };
+    QList<Case> cases;
+    for (const QString &name : SaintData::dataFiles()) {
+        cases.append({name, Reply{200, "{}", {{"ETag", "\"bad\""}}}, "an empty object"});
+        cases.append({name, Reply{200, "[]", {{"ETag", "\"bad\""}}}, "an empty array"});
+    }
+    const auto named = [](const char *name) { return QString::fromLatin1(name); };
+    cases += {
+        {named("calendar.json"), Reply{200, onlyUs, {{"ETag", "\"bad\""}}}, "a calendar gone missing"},
+        {named("calendar.json"), Reply{200, notToday, {{"ETag", "\"bad\""}}}, "a calendar that no longer covers today"},
+        {named("images.json"), Reply{200, R"({"saint_2":{"file":"p0.jpg"},"saint_3":7})"}, "a credit that is not an object"},
+        {named("bios.json"), Reply{200, R"({"saint_2":{"years":1900}})"}, "a number among the texts"},
+        {named("sources.tsv"), Reply{200, "<!DOCTYPE html>\n<html><body>Service unavailable</body></html>\n"}, "an HTML page"},
+        {named("sources.tsv"), Reply{200, sources, {}, Reply::Body::whole, sources.size() / 2}, "a Content-Length that lied"},
+        {named("sources.tsv"), Reply{200, sources.left(sources.size() - 6)}, "a file published cut short"},
+        {named("sources.tsv"), Reply{200, "saint_2 Saint Two\n"}, "a line without a tab"},
+    };
+    for (const Case &c : cases) {
+        const QString &file = c.file;
+        SCOPED_TRACE(file.toStdString() + ": " + c.what);
+        seedVersion1();
+        serveVersion2();
+        server->route(path(file), c.reply);
+
+        EXPECT_EQ(runSync(*sync), true);
+        EXPECT_EQ(Settings::etag(file), QStringLiteral("\"v1-") + file + u'"');
+        expectStoreReads(v2Except(file));
+        // Today is still a real day, not the fallback day.
+        EXPECT_TRUE(todaysName(*store).startsWith(QStringLiteral("Saint 2, version "))) << todaysName(*store).toStdString();
+    }
+    EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+}
+
+TEST_F(FaultSync, ACalendarKeptIsOneTheStoreReads)
+{
+    // QJsonDocument reads an escape of a byte of 0x80 or more as that
+    // character; the store's own reader must agree, or the sync keeps a
+    // calendar that every day then ignores.
+    seedVersion1();
+    QByteArray calendar = v2.value(QStringLiteral("calendar.json"));
+    calendar.replace("Saint 2, version 2", "Saint 2, version 2 \\\xC3");
+    server->route(path(QStringLiteral("calendar.json")), Reply{200, calendar, {{"ETag", "\"v2\""}}});
+    EXPECT_EQ(runSync(*sync), true);
+    QMap<QString, QByteArray> expected = v2;
+    expected[QStringLiteral("calendar.json")] = calendar;
+    expectStoreReads(expected);
+    EXPECT_EQ(store->name(QStringLiteral("saint_2")), QStringLiteral("Saint 2, version 2 \u00c3"));
+    EXPECT_EQ(todaysName(*store), QStringLiteral("Saint 2, version 2 \u00c3"));
+}
+
+TEST_F(FaultSync, ALocalCopyTheStoreCannotUseIsFetchedAgainInFull)
+{
+    // Left by an earlier version, which kept any JSON object.
+    seedVersion1();
+    const QString calendar = QStringLiteral("calendar.json");
+    home.writeContent(calendar, "{}");
+    store->reload();
+    const qsizetype before = server->requests().size();
+    EXPECT_EQ(runSync(*sync), true);
+    const FaultServer::Request first = server->requests().value(before);
+    EXPECT_EQ(first.path, path(calendar));
+    EXPECT_FALSE(first.headers.contains("if-none-match"));
+    // The other copies are good: their tags went out.
+    EXPECT_TRUE(server->requests().value(before + 1).headers.contains("if-none-match"));
+    expectStoreReads(v2);
+}
+
+TEST_F(FaultSync, SlowAndSilentServersCannotHoldARunBeyondItsDeadlines)
+{
+    const QString calendar = QStringLiteral("calendar.json"), images = QStringLiteral("images.json");
+    sync->setDeadlines({std::chrono::milliseconds(1000), std::chrono::milliseconds(1000), std::chrono::seconds(60)});
+    seedVersion1();
+    // A byte every 50 ms is never idle for long, and would take minutes.
+    server->route(path(calendar), Reply::trickling(v2.value(calendar), 50));
+    server->route(path(images), Reply{200, v2.value(images), {}, Reply::Body::whole, -1, 10 * 60'000});
+    server->route("/velicor/content/img/p1.jpg", Reply::trickling(SiteFixture::painting(5000, '1'), 50));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(runSync(*sync), true);
+    // Three requests of one second each, with room to spare on a busy machine.
+    EXPECT_LT(clock.elapsed(), 30'000);
+    EXPECT_EQ(Settings::etag(calendar), QStringLiteral("\"v1-calendar.json\""));
+    EXPECT_EQ(Settings::etag(images), QStringLiteral("\"v1-images.json\""));
+    QMap<QString, QByteArray> lastGood = v2;
+    lastGood[calendar] = v1.value(calendar);
+    lastGood[images] = v1.value(images);
+    expectStoreReads(lastGood);
+    // The part of the painting that came is not saved.
+    EXPECT_EQ(paintings(), (QStringList{QStringLiteral("p0.jpg"), QStringLiteral("p2.jpg")}));
+
+    // The whole run has a deadline too: once it has passed, no request starts.
+    sync->setDeadlines({std::chrono::seconds(60), std::chrono::seconds(60), std::chrono::milliseconds(1500)});
+    seedVersion1();
+    for (const QString &name : SaintData::dataFiles())
+        server->route(path(name), Reply::trickling(v2.value(name), 50));
+    const qsizetype before = server->requests().size();
+    clock.restart();
+    EXPECT_EQ(runSync(*sync), false);
+    EXPECT_LT(clock.elapsed(), 30'000);
+    EXPECT_EQ(server->requests().size() - before, 1);
+    expectStoreReads(v1);
+    EXPECT_EQ(paintings(), QStringList());
+}
+
+TEST_F(FaultSync, PaintingsGoOnlyWhenAUsableImagesTableDropsThem)
+{
+    const QString images = QStringLiteral("images.json");
+    const auto seedPaintings = [&] {
+        seedVersion1();
+        for (const char *name : {"p0.jpg", "p1.jpg", "p2.jpg", "kept.jpg"})
+            SiteFixture::writePainting(contentFolder(), QString::fromLatin1(name), SiteFixture::painting(2000, name[1]));
+        SiteFixture::writePainting(contentFolder(), QStringLiteral("stray.jpg"), "no credit names it");
+    };
+    const QStringList everyPainting{QStringLiteral("kept.jpg"), QStringLiteral("p0.jpg"), QStringLiteral("p1.jpg"),
+                                    QStringLiteral("p2.jpg")};
+    // Tables the program cannot use change nothing; stray files still go.
+    for (const QByteArray &body : {QByteArray("{}"), QByteArray("[]"), QByteArray(R"({"x":{"file":"p0.jpg"},"y":2})")}) {
+        SCOPED_TRACE(body.constData());
+        seedPaintings();
+        server->route(path(images), Reply{200, body, {{"ETag", "\"bad\""}}});
+        EXPECT_EQ(runSync(*sync), true);
+        EXPECT_EQ(paintings(), everyPainting);
+        expectStoreReads(v2Except(images));
+    }
+
+    // A usable table that credits one painting: the others it no longer names go.
+    seedPaintings();
+    const QByteArray one = R"({"saint_2":{"file":"p0.jpg"}})";
+    server->route(path(images), Reply{200, one, {{"ETag", "\"one\""}}});
+    EXPECT_EQ(runSync(*sync), true);
+    EXPECT_EQ(paintings(), QStringList{QStringLiteral("p0.jpg")});
+    QMap<QString, QByteArray> lastGood = v2;
+    lastGood[images] = one;
+    expectStoreReads(lastGood);
 }
 
 }  // namespace

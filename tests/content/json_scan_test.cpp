@@ -21,6 +21,10 @@ TEST(JsonScan, AcceptsWhatTheJsonParserAccepts)
         "[\"\\\"]", "[\"\\\\\"]", "[\"abc", "[\"\\", "{\"a\\\"b\":1}",
         "[\"\xC3\xA9\"]", "[\"\xFF\"]", "[\"\xE2\x82\"]", "[\"\xED\xA0\x80\"]", "[\"\xF4\x90\x80\x80\"]",
         "[\"\xC0\xAF\"]", "[\xC3\xA9]", "[\"\xF0\x9F\x99\x8F\"]",
+        // An escape takes exactly one byte, even one of 0x80 or more: alone it
+        // is read as Latin-1, before the rest of a UTF-8 sequence it breaks it.
+        "[\"\\\xC3\"]", "[\"\\\xFF\"]", "[\"a\\\x80z\"]", "{\"\\\xE9\":1}", "[\"\\\xC3\xA9\"]",
+        "[\"\\\xE2\x82\xAC\"]", "[\"\xC3\"]", "[\"\\\\\xC3\"]", "[\xFF]", "{\"a\":1}\xC3",
         "{\"a\":{\"b\":[1,{\"c\":\"]}\"}]}}", "{\"a\":1,\"a\":2}",
         QByteArray(1024, '[') + QByteArray(1024, ']'), QByteArray(1025, '[') + QByteArray(1025, ']'),
         QByteArray(100000, '[') + QByteArray(100000, ']'),
@@ -58,6 +62,21 @@ TEST(JsonScan, MembersGiveKeysAndTheExactTextOfEachValue)
     ASSERT_EQ(inner->size(), 1);
     EXPECT_EQ(inner->at(0).key, QStringLiteral("e"));
     EXPECT_TRUE(JsonScan::members("{}", *JsonScan::document("{}"))->isEmpty());
+}
+
+TEST(JsonScan, KeysKeepALeadingByteOrderMark)
+{
+    // U+FEFF is a character like any other inside a key, raw or escaped.
+    const QByteArray text = "{\"\xEF\xBB\xBFk\":1,\"\xEF\xBB\xBF\\u0041\":2,\"\\ufeffe\":3,\"m\xEF\xBB\xBF\":4}";
+    const auto root = JsonScan::document(text);
+    ASSERT_TRUE(root);
+    const auto members = JsonScan::members(text, *root);
+    ASSERT_TRUE(members);
+    const QString bom(QChar(0xFEFF));
+    QStringList keys;
+    for (const JsonScan::Member &member : *members)
+        keys.append(member.key);
+    EXPECT_EQ(keys, (QStringList{bom + u'k', bom + u'A', bom + u'e', QStringLiteral("m") + bom}));
 }
 
 }  // namespace

@@ -133,6 +133,55 @@ TEST_F(SaintDataTest, ReloadEmptiesTablesWhoseFilesFail)
     EXPECT_EQ(store.allPictureFiles(), QSet<QString>{QStringLiteral("d.jpg")});
 }
 
+TEST_F(SaintDataTest, ADownloadedCopyThatCannotBeUsedGivesWayToTheShippedOne)
+{
+    ship(QStringLiteral("calendar.json"), shippedCalendar);
+    const QByteArray shippedImages = R"({"s":{"artist":"Shipped Artist"}})";
+    ship(QStringLiteral("images.json"), shippedImages);
+    const QByteArray shippedBios = R"({"s":{"bio":"Shipped life"}})";
+    ship(QStringLiteral("bios.json"), shippedBios);
+    ship(QStringLiteral("sources.tsv"), "s\tShipped article\n");
+    struct Case { const char *file; QByteArray downloaded; };
+    const Case cases[] = {
+        {"calendar.json", "{\"names\":"},
+        {"calendar.json", "{}"},
+        {"calendar.json", R"({"calendars":{"us":[]}})"},
+        {"images.json", "[]"},
+        {"images.json", R"({"s":{"artist":"Downloaded"},"x":1})"},
+        {"bios.json", R"({"s":{"years":1900}})"},
+        {"bios.json", "{}"},
+        {"sources.tsv", "<html>Not found</html>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.downloaded.toStdString());
+        for (const QString &name : SaintData::dataFiles())
+            QFile::remove(home.contentFolder() + u'/' + name);
+        home.writeContent(QString::fromLatin1(c.file), c.downloaded);
+        log.clear();
+        const SaintData store;
+        EXPECT_EQ(dayName(store), QStringLiteral("Shipped Day"));
+        EXPECT_EQ(store.lastYearCovered(), 2030);
+        EXPECT_EQ(store.credits().value(QStringLiteral("s")).artist, QStringLiteral("Shipped Artist"));
+        const DayInfo day = store.dayInfo(QStringLiteral("2024-06-01"), QDateTime(QDate(2024, 6, 1), QTime(12, 0)),
+                                          QStringLiteral("us"));
+        EXPECT_EQ(day.bio, QStringLiteral("Shipped life"));
+        EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+        // The stamp is that of the files in use.
+        const QByteArray inUse = shippedCalendar + shippedImages + shippedBios + "s\tShipped article\n";
+        EXPECT_EQ(store.stamp(),
+                  QString::fromLatin1(QCryptographicHash::hash(inUse, QCryptographicHash::Sha256).toHex().left(8)));
+    }
+}
+
+TEST_F(SaintDataTest, ACalendarWithAnEscapedHighByteIsRead)
+{
+    home.writeContent(QStringLiteral("calendar.json"),
+                      "{\"names\":{\"d\":\"Caf\\\xE9 Day\"},\"calendars\":{\"us\":{\"2024-06-01\":{\"c\":[[\"d\",\"FEAST\"]]}}}}");
+    const SaintData store;
+    EXPECT_EQ(dayName(store), QStringLiteral("Caf\u00e9 Day"));
+    EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+}
+
 TEST_F(SaintDataTest, EmptyAndUnreadableFilesNeverCrash)
 {
     for (const QString &name : SaintData::dataFiles())

@@ -73,4 +73,36 @@ TEST(SyncRules, BodiesAreBoundedAtSixtyFourMebibytes)
     EXPECT_TRUE(SyncRules::exceedsBodyLimit(64LL * 1024 * 1024 + 1));
 }
 
+TEST(SyncRules, StalePaintingsAreThoseNoCreditNamesAndThoseANewTableDropped)
+{
+    const auto set = [](std::initializer_list<const char *> names) {
+        QSet<QString> s;
+        for (const char *n : names)
+            s.insert(QString::fromLatin1(n));
+        return s;
+    };
+    const QStringList entries{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
+                              QStringLiteral(".partial")};
+    struct Case {
+        QSet<QString> before, after;
+        bool imagesReplaced;
+        QStringList stale;
+        const char *what;
+    };
+    const Case cases[] = {
+        {set({"a.jpg", "b.jpg"}), set({"a.jpg", "b.jpg"}), false, {QStringLiteral("c.jpg"), QStringLiteral(".partial")},
+         "files no table names go"},
+        {set({"a.jpg", "b.jpg"}), set({"a.jpg"}), true, {QStringLiteral("b.jpg"), QStringLiteral("c.jpg"), QStringLiteral(".partial")},
+         "a new table dropped b"},
+        {set({"a.jpg", "b.jpg"}), set({"a.jpg"}), false, {QStringLiteral("c.jpg"), QStringLiteral(".partial")},
+         "the credits changed without a new table: b stays"},
+        {set({"a.jpg", "b.jpg"}), {}, true, {}, "no credits after the run"},
+        {{}, {}, false, {}, "no credits at all"},
+        {{}, set({"c.jpg"}), true, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral(".partial")},
+         "the first table"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SyncRules::stalePaintings(entries, c.before, c.after, c.imagesReplaced), c.stale) << c.what;
+}
+
 }  // namespace

@@ -52,7 +52,8 @@ void FaultServer::serve(QTcpSocket *socket)
                 request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
         }
         m_requests.append(request);
-        const int delay = m_routes.value(request.path).delayMs;
+        const Reply routed = m_routes.value(request.path);
+        const int delay = routed.kind == Reply::Body::trickle ? 0 : routed.delayMs;
         if (delay > 0)
             QTimer::singleShot(delay, socket, [this, socket, request] { answer(socket, request); });
         else
@@ -84,6 +85,10 @@ void FaultServer::answer(QTcpSocket *socket, const Request &request)
         stream(socket, toStream);
         return;
     }
+    if (reply.kind == Reply::Body::trickle) {
+        trickle(socket, reply.body, reply.delayMs);
+        return;
+    }
     socket->write(reply.body);
     socket->disconnectFromHost();
 }
@@ -105,4 +110,23 @@ void FaultServer::stream(QTcpSocket *socket, qint64 remaining)
     };
     connect(socket, &QTcpSocket::bytesWritten, this, feed);
     feed();
+}
+
+// One byte at a time: a server that is never idle long enough for an idle
+// time-out, yet never done.
+void FaultServer::trickle(QTcpSocket *socket, const QByteArray &body, int intervalMs)
+{
+    auto timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, body, sent] {
+        if (*sent >= body.size() || socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid(*sent, 1));
+        ++*sent;
+        ++m_streamed;
+    });
+    timer->start(std::max(1, intervalMs));
 }

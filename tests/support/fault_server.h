@@ -21,6 +21,7 @@ public:
             whole,    // the body, with its length
             cutOff,   // announces twice the body's length, sends the body, closes
             endless,  // no length, sends bytes until the client gives up (or 1 GiB)
+            trickle,  // announces the body's length, sends one byte every delayMs
         };
         using Headers = QList<QPair<QByteArray, QByteArray>>;
         Reply(int status_ = 404, QByteArray body_ = {}, Headers headers_ = {}, Body kind_ = Body::whole,
@@ -34,7 +35,13 @@ public:
         Headers headers;         // written as given, raw
         Body kind;
         qint64 announcedLength;  // a Content-Length to announce instead of the body's
-        int delayMs;             // wait before answering
+        int delayMs;             // wait before answering; for a trickle, between bytes
+
+        // A reply that sends `body` one byte at a time, `intervalMs` apart.
+        static Reply trickling(QByteArray body, int intervalMs)
+        {
+            return Reply{200, std::move(body), {}, Body::trickle, -1, intervalMs};
+        }
     };
     struct Request {
         QByteArray path;
@@ -48,14 +55,15 @@ public:
     void route(const QByteArray &path, const Reply &reply) { m_routes.insert(path, reply); }
     const QList<Request> &requests() const { return m_requests; }
     QList<QByteArray> requestedPaths() const;
-    // Bytes of body written for all endless or announced-length replies, so a
-    // test can see the client stop reading early.
+    // Bytes of body written for all endless, announced-length or trickled
+    // replies, so a test can see the client stop reading early.
     qint64 streamedBytes() const { return m_streamed; }
 
 private:
     void serve(class QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
     void stream(QTcpSocket *socket, qint64 remaining);
+    void trickle(QTcpSocket *socket, const QByteArray &body, int intervalMs);
 
     QTcpServer m_server;
     QHash<QByteArray, Reply> m_routes;

@@ -114,11 +114,18 @@ TEST_F(DaysCommand, BadKeysEmptyRangesAndUnwritableOutput)
     EXPECT_EQ(listing(QStringLiteral("2024-03-01"), QStringLiteral("tomorrow"), 1), QByteArray());
     EXPECT_EQ(listing(QString(), QStringLiteral("2024-03-01"), 1), QByteArray());
 
-    const ProgramResult r = runKalendra({QStringLiteral("--days"), QStringLiteral("2024-03-01"), QStringLiteral("2024-03-01"),
-                                         home.path() + QStringLiteral("/missing/folder/out.json")},
-                                        env("UTC"));
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/missing/folder/out.json")));
+    // An output that cannot be written is a failure, told in one line.
+    const QString missing = home.path() + QStringLiteral("/missing/folder/out.json");
+    for (const QString &out : {missing, home.path()}) {
+        const ProgramResult r = runKalendra({QStringLiteral("--days"), QStringLiteral("2024-03-01"),
+                                             QStringLiteral("2024-03-01"), out},
+                                            env("UTC"));
+        EXPECT_EQ(r.exitCode, 1) << out.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(r.err.count("Could not write "), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("Could not write " + out.toUtf8() + ": ")) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "support/temp_home.h"
 
 #include "tools/render_options.h"
+#include "support/hostile_images.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,7 +160,8 @@ TEST_F(RenderCommand, Statuses)
         {{date, output, QStringLiteral("20000"), QStringLiteral("20000"), online}, 2, nullptr, false},
         {{date, output, QStringLiteral("1e300"), QStringLiteral("900"), online}, 2, nullptr, false},
         {{date, output, QStringLiteral("10"), QStringLiteral("-3"), online}, 0, nullptr, true},
-        {{date, home.path() + QStringLiteral("/no/such/folder.jpg"), QStringLiteral("100"), QStringLiteral("100")}, 0, nullptr, false},
+        // An output that cannot be written is a failure (its line on standard error).
+        {{date, home.path() + QStringLiteral("/no/such/folder.jpg"), QStringLiteral("100"), QStringLiteral("100")}, 1, nullptr, false},
     };
     for (const Case &c : cases) {
         const ProgramResult r = run(c.args);
@@ -167,6 +172,45 @@ TEST_F(RenderCommand, Statuses)
         else
             EXPECT_TRUE(r.out.startsWith("2023-12-26: ") && r.out.count('\n') == 1) << label << ": " << r.out.toStdString();
         EXPECT_EQ(QFile::exists(output), c.file) << label;
+        EXPECT_EQ(r.err.count("Could not write "), c.status == 1 && !c.out ? 1 : 0) << label << ": " << r.err.toStdString();
+    }
+    // A folder in the output's place: the same.
+    const ProgramResult r = run({date, home.path(), QStringLiteral("100"), QStringLiteral("100")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Could not write " + home.path().toUtf8() + ": ")) << r.err.toStdString();
+}
+
+TEST_F(RenderCommand, PaintingsThatAreNotPaintingsGiveTheGradient)
+{
+    const QString painting = home.contentFolder() + QStringLiteral("/img/stephen.jpg");
+    const auto fifo = [&] { return ::mkfifo(QFile::encodeName(painting).constData(), 0600) == 0; };
+    const auto linkToFifo = [&] {
+        const QString target = home.path() + QStringLiteral("/pipe");
+        return ::mkfifo(QFile::encodeName(target).constData(), 0600) == 0 && QFile::link(target, painting);
+    };
+    const auto hostileJpeg = [&] {
+        QFile file(painting);
+        return file.open(QIODevice::WriteOnly) && file.write(HostileImages::jpegClaiming({30001, 30001})) > 0;
+    };
+    struct Case { const char *what; std::function<bool()> make; };
+    const Case cases[] = {{"a FIFO", fifo}, {"a link to a FIFO", linkToFifo}, {"a header claiming 30001 x 30001", hostileJpeg}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(painting);
+        QFile::remove(home.path() + QStringLiteral("/pipe"));
+        ASSERT_TRUE(c.make());
+        // Before, a FIFO kept the command waiting for a writer for ever.
+        QFile::remove(output);
+        const ProgramResult r = runKalendra({QStringLiteral("--render"), QStringLiteral("2023-12-26"), output,
+                                             QStringLiteral("800"), QStringLiteral("500"), QStringLiteral("online")},
+                                            bareEnvironment(), 30'000);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.endsWith("image: stephen.jpg\n")) << r.out.toStdString();
+        // No painting was drawn: the red gradient of the day, no green anywhere.
+        const QImage image(output);
+        ASSERT_EQ(image.size(), QSize(800, 500));
+        EXPECT_LT(qGreen(image.pixel(600, 250)), 100);
+        EXPECT_GT(qRed(image.pixel(600, 250)), qGreen(image.pixel(600, 250)));
     }
 }
 
