@@ -15,6 +15,8 @@ packages=(
   sway swaybg grim
   # Tray test: a light XEmbed tray and X input.
   trayer xdotool x11-utils
+  # Installing and packaging: dependencies of the .deb, its checks, the man page and completion.
+  dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion
 )
 
 sudo=()

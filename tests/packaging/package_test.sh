@@ -14,6 +14,8 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 check() { local what=$1; shift; "$@" || fail "$what"; }
+# Runs a checker quietly; its output is shown only when it fails.
+quietly() { "$@" > "$work/checker.log" 2>&1 || { cat "$work/checker.log" >&2; return 1; }; }
 
 id=$(sed -n '/<key>CFBundleIdentifier<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p;q}' "$build_dir/Kalendra.app/Contents/Info.plist")
 self_update=$(sed -n 's/^KALENDRA_SELF_UPDATE:BOOL=//p' "$build_dir/CMakeCache.txt")
@@ -69,9 +71,9 @@ check "recommends gsettings" grep -q '^Recommends:.*libglib2.0-bin' "$work/contr
 # --- validators -------------------------------------------------------------
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-check "desktop-file-validate" desktop-file-validate "$root/usr/share/applications/$id.desktop"
+check "desktop-file-validate" quietly desktop-file-validate "$root/usr/share/applications/$id.desktop"
 check "desktop Exec is the command" grep -qx 'Exec=kalendra' "$root/usr/share/applications/$id.desktop"
-check "appstreamcli validate" appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
+check "appstreamcli validate" quietly appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
 for tag in description launchable provides content_rating releases; do
   check "metainfo has <$tag>" grep -q "<$tag" "$root/usr/share/metainfo/$id.metainfo.xml"
 done
@@ -80,7 +82,7 @@ cmake -DTEMPLATE="$source_dir/packaging/linux/metainfo.xml.in" -DOUTPUT="$work/s
       -DKALENDRA_BUNDLE_ID="$id" -DKALENDRA_VERSION=1.0 -DKALENDRA_BUILD=1 -DKALENDRA_RELEASE_DATE=2025-01-01 \
       -DKALENDRA_SITE=https://kalendra.example/ -DKALENDRA_SCREENSHOTS_URL=https://kalendra.example/shots \
       -P "$source_dir/packaging/linux/make-metainfo.cmake"
-check "metainfo with screenshots validates" appstreamcli validate --no-net "$work/screenshots.xml"
+check "metainfo with screenshots validates" quietly appstreamcli validate --no-net "$work/screenshots.xml"
 check "screenshot listed" grep -q '<image>https://kalendra.example/shots/wallpaper.jpg</image>' "$work/screenshots.xml"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l -Tutf8 "$root/usr/share/man/man1/kalendra.1.gz" 2>&1 >/dev/null)
 check "man page renders without warnings: $man_warnings" test -z "$man_warnings"
@@ -100,8 +102,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
 fi
 
 # lintian: no errors or warnings (informational tags may stay).
-lintian --fail-on error,warning --suppress-tags running-with-root-privileges "$deb" > "$work/lintian.log" 2>&1 \
-  || { cat "$work/lintian.log" >&2; fail "lintian"; }
+check "lintian" quietly lintian --fail-on error,warning "$deb"
 
 # --- the packaged program, run from where it was extracted ------------------
 home=$work/home

@@ -30,8 +30,9 @@ TEST(Site, FirstNamedRootWinsWhenItIsAWebAddress)
     for (const Case &cs : cases) {
         const auto root = Site::choose(cs.environment, cs.setting, cs.builtIn);
         EXPECT_EQ(root.has_value(), cs.root.has_value()) << cs.label;
-        if (root && cs.root)
+        if (root && cs.root) {
             EXPECT_EQ(root->toString(), *cs.root) << cs.label;
+        }
     }
 }
 

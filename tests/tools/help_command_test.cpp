@@ -122,7 +122,7 @@ TEST(IconCommand, DrawsTheSizeAskedForOrRefusesABadOne)
     TempHome home;
     const QString icon = home.path() + QStringLiteral("/icon.png");
     struct Case { const char *size; int status; QSize drawn; };
-    const Case cases[] = {{"16", 0, {16, 16}}, {"256", 0, {256, 256}}, {"0", 2, {}}, {"big", 2, {}}};
+    const Case cases[] = {{"16", 0, {16, 16}}, {"256", 0, {256, 256}}, {"0", 2, {0, 0}}, {"big", 2, {0, 0}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.size);
         QFile::remove(icon);
@@ -130,8 +130,10 @@ TEST(IconCommand, DrawsTheSizeAskedForOrRefusesABadOne)
         EXPECT_EQ(r.exitCode, c.status) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(QImage(icon).size(), c.drawn);
-        if (c.status == 2)
+        EXPECT_EQ(QFile::exists(icon), c.status == 0);
+        if (c.status == 2) {
             EXPECT_TRUE(r.err.contains(QByteArray("bad icon size: ") + c.size)) << r.err.toStdString();
+        }
     }
 }
 
