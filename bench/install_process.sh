@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times what a user or packager waits for (wall time and peak memory, with
-# /usr/bin/time, best of 3): the self-description modes, the tray program's
+# /usr/bin/time, best of 3 by wall time): the self-description modes, the tray program's
 # refusal without a display, the build step that draws the installed icons,
 # and the user install and uninstall into a temporary home.
 # Usage: bench/install_process.sh [build-dir]
@@ -17,11 +17,11 @@ best_of_3() {
   local label=$1 best="" line
   shift
   for _ in 1 2 3; do
-    line=$(/usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -1)
+    line=$(/usr/bin/time -f "%e %M %U %S" "$@" 2>&1 >/dev/null | tail -1) || true  # a status of 1 is expected for some
     best=$(printf '%s\n%s\n' "$best" "$line" | sed '/^$/d' | sort -n | head -1)
   done
-  read -r seconds kb <<<"$best"
-  printf '%-34s %s s, peak RSS %s MB\n' "$label:" "$seconds" "$((kb / 1024))"
+  read -r seconds kb user system <<<"$best"
+  printf '%-34s %s s wall, %s s user + %s s system, peak RSS %s MB\n' "$label:" "$seconds" "$user" "$system" "$((kb / 1024))"
 }
 
 best_of_3 "--version" "$kalendra" --version
