@@ -97,6 +97,9 @@ done
 kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null || true
 app_pid=
 check "first start made the login item" test -f "$home/.config/autostart/kalendra.desktop"
+# No site is named here: the program says once that the content stays as shipped.
+check "start logged that content stays as shipped" \
+  test "$(grep -c 'Velicor: no web site is set.*content stays as shipped' "$work/app.log")" = 1
 
 # --- uninstall -------------------------------------------------------------
 run bash "$source_dir/scripts/install.sh" --uninstall > "$work/uninstall.out" 2>&1 || {
