@@ -19,6 +19,8 @@ packages=(
   trayer xdotool x11-utils
   # Self-update: zip archives (libarchive) and publishing them; the tests write deflated archives (zlib).
   libarchive-dev zlib1g-dev zip unzip
+  # Installing and packaging: dependencies of the .deb, its checks, the man page and completion.
+  dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion
 )
 
 sudo=()

@@ -5,6 +5,7 @@
 #include "app/credits_window.h"
 #include "app/cross_icon.h"
 #include "app/first_launch.h"
+#include "app/graphical_session.h"
 #include "app/login_item.h"
 #include "app/midnight_timer.h"
 #include "app/production_services.h"
@@ -15,6 +16,7 @@
 #include "app/tray_menu.h"
 #include "app/window_manager.h"
 #include "content/saint_data.h"
+#include "platform/build_info.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,6 +25,8 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -70,9 +74,14 @@ void watchSession(AppModel &model, Desktop &desktop, QObject *owner)
 
 int runApplication(int argc, char **argv)
 {
+    if (const auto problem = GraphicalSession::problem(GraphicalSession::current())) {
+        std::fputs(qPrintable(*problem + u'\n'), stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kalendra"));
-    QApplication::setDesktopFileName(QStringLiteral("kalendra"));
+    // The launcher's name, so docks and Wayland compositors match windows to it.
+    QApplication::setDesktopFileName(QString::fromLatin1(BuildInfo::bundleIdentifier()));
     // The program lives in the tray: closing a window must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 

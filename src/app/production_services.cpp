@@ -3,6 +3,8 @@
 #include "content/content_sync.h"
 #include "content/saint_data.h"
 #include "platform/desktop_factory.h"
+#include "platform/site.h"
+#include "platform/system_log.h"
 #include "render/wallpaper_renderer.h"
 #include "update/updater.h"
 
@@ -76,7 +78,9 @@ AppServices productionServices()
     };
     services.desktop = sessionDesktop();
     services.wallpapers = std::make_shared<RenderedWallpapers>();
-    services.syncer = std::make_shared<WebsiteSync>();
+    services.syncer = std::make_shared<WebsiteSync>();  // without a site it never goes online
+    if (!Site::root())
+        SystemLog::write(QStringLiteral("Velicor: ") + Site::noSiteNote());
     services.updates = std::make_shared<SelfUpdates>();
     services.later = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
     return services;

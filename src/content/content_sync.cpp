@@ -4,6 +4,8 @@
 #include "sync_rules.h"
 #include "sync_run.h"
 
+#include "platform/site.h"
+
 #include <QThread>
 
 #include <memory>
@@ -38,8 +40,8 @@ ContentSync &ContentSync::shared()
 QUrl ContentSync::website()
 {
     static const QUrl base = [] {
-        const QString overridden = qEnvironmentVariable("VELICOR_SITE");
-        return SyncRules::contentBase(overridden.isEmpty() ? QStringLiteral(KALENDRA_SITE) : overridden);
+        const auto root = Site::root();
+        return root ? SyncRules::contentBase(root->toString()) : QUrl();
     }();
     return base;
 }
@@ -58,6 +60,11 @@ void ContentSync::sync(const QString &calendar, std::function<void(bool)> comple
 {
     if (m_running)
         return;
+    if (m_website.isEmpty()) {
+        // No site: nothing can change; the answer still comes later, as always.
+        QMetaObject::invokeMethod(this, [completion = std::move(completion)] { completion(false); }, Qt::QueuedConnection);
+        return;
+    }
     m_running = true;
 
     // Folders are read here, on the main thread, like every other store value.

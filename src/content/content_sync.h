@@ -19,8 +19,8 @@ class ContentSync : public QObject {
 public:
     static ContentSync &shared();
 
-    // The content folder of the web site: the built-in root, or the one in
-    // VELICOR_SITE, followed by "velicor/content/".
+    // The content folder of the web site: its root (Site::root()) followed by
+    // "velicor/content/"; empty when no site is set.
     static QUrl website();
     static const QStringList &dataFiles();
 
@@ -30,7 +30,8 @@ public:
     // Starts a run for the calendar ("us" or "general") and returns at once.
     // While a run is going on the call does nothing and its completion is never
     // called; otherwise the completion is called once, on the main thread, with
-    // whether the run replaced a content file or saved a painting.
+    // whether the run replaced a content file or saved a painting. Without a
+    // website the completion comes, queued, with false.
     void sync(const QString &calendar, std::function<void(bool)> completion);
     bool running() const { return m_running; }
 

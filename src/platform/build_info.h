@@ -10,5 +10,7 @@ const char *version();
 int build();
 // The application identifier, reverse-DNS (CFBundleIdentifier).
 const char *bundleIdentifier();
+// The web site's root set by the packager (KALENDRA_SITE); empty by default.
+const char *siteRoot();
 
 }  // namespace BuildInfo

@@ -88,6 +88,11 @@ void setHasLaunchedBefore(bool launched)
     put(hasLaunchedBeforeKey, launched ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
+std::optional<QString> site()
+{
+    return text(siteKey);
+}
+
 std::optional<QString> etag(const QString &fileName)
 {
     return text((QByteArray(etagKeyPrefix) + fileName.toUtf8()).constData());

@@ -14,6 +14,7 @@ inline constexpr char showTextKey[] = "showText";               // flag
 inline constexpr char paintingSideKey[] = "paintingSide";       // "right" or "left"
 inline constexpr char hasLaunchedBeforeKey[] = "hasLaunchedBefore";
 inline constexpr char etagKeyPrefix[] = "etag.";                // + content file name
+inline constexpr char siteKey[] = "site";                       // root URL of the web site, optional
 
 QString calendar();                  // default "us"
 void setCalendar(const QString &calendar);
@@ -27,6 +28,9 @@ bool paintingOnRight();              // exactly when the side is "right"
 
 bool hasLaunchedBefore();            // default false
 void setHasLaunchedBefore(bool launched);
+
+// The web site's root named by the user; absent by default (see Site::root()).
+std::optional<QString> site();
 
 std::optional<QString> etag(const QString &fileName);
 void setEtag(const QString &fileName, const std::optional<QString> &tag);

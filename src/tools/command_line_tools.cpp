@@ -1,5 +1,6 @@
 #include "command_line_tools.h"
 
+#include "help_text.h"
 #include "tool_modes.h"
 
 #include "platform/x11_connection.h"
@@ -105,6 +106,8 @@ QStringList arguments(int argc, char **argv)
 std::optional<int> runIfRequested(int &argc, char **argv)
 {
     const QStringList args = arguments(argc, argv);
+    if (const auto help = HelpText::requested(args))
+        return HelpText::answer(*help);
     const auto request = requestedMode(args);
     if (!request)
         return std::nullopt;

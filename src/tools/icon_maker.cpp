@@ -19,9 +19,25 @@ QColor rgba(double r, double g, double b, double a)
 }
 }  // namespace
 
+std::optional<int> requestedSize(const QStringList &args, qsizetype i)
+{
+    if (i + 2 >= args.size() || args[i + 2].startsWith(QLatin1String("--")))
+        return defaultSize;
+    const QString &word = args[i + 2];
+    // Digits only: toInt alone would also take "+64" or " 64".
+    for (const QChar c : word)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const int size = word.toInt(&ok);
+    if (!ok || size < 1 || size > largestSize)
+        return std::nullopt;
+    return size;
+}
+
 std::optional<QByteArray> png(int size)
 {
-    if (size <= 0 || size > 16384)
+    if (size <= 0 || size > largestSize)
         return std::nullopt;
     QImage canvas(size, size, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())

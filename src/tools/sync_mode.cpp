@@ -2,6 +2,7 @@
 
 #include "content/content_sync.h"
 #include "platform/settings.h"
+#include "platform/site.h"
 
 #include <QCoreApplication>
 
@@ -16,6 +17,12 @@ int sync(const QStringList &args, qsizetype i)
 {
     const QString word = i + 1 < args.size() ? args[i + 1] : QString();
     const QString calendar = (word == u"us" || word == u"general") ? word : Settings::calendar();
+
+    if (ContentSync::website().isEmpty()) {
+        std::fputs((QStringLiteral("kalendra: ") + Site::noSiteNote() + u'\n').toLocal8Bit().constData(), stderr);
+        std::puts("Content unchanged");
+        return 0;
+    }
 
     ContentSync::shared().sync(calendar, [](bool changed) {
         std::puts(changed ? "Content changed" : "Content unchanged");

@@ -1,6 +1,7 @@
 #include "update_config.h"
 
 #include "platform/app_bundle.h"
+#include "platform/site.h"
 
 namespace UpdateConfig {
 
@@ -17,10 +18,11 @@ QByteArray publicKey()
 
 Site site()
 {
-    const QString overridden = qEnvironmentVariable("VELICOR_SITE");
-    if (!overridden.isEmpty())
-        return {overridden, true};
-    return {QStringLiteral(KALENDRA_SITE), false};
+    const auto root = ::Site::root();
+    if (!root)
+        return {};
+    // Plain http is allowed only for a root named in the environment (tests).
+    return {root->toString(), !qEnvironmentVariable("VELICOR_SITE").trimmed().isEmpty()};
 }
 
 qint64 currentBuild()

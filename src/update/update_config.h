@@ -14,7 +14,8 @@ bool builtIn();
 // empty when the build has none.
 QByteArray publicKey();
 
-// The web site's root: VELICOR_SITE when set, else the built-in one (may be empty).
+// The web site's root (VELICOR_SITE, the "site" setting or the built-in one; may be
+// empty), and whether the environment named it.
 struct Site {
     QString root;
     bool fromEnvironment = false;

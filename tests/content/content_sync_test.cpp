@@ -221,4 +221,28 @@ TEST_F(NginxSync, HostileNamesAreNeverRequestedNorWritten)
     expectStoreReads(hostile);
 }
 
+// Without a web site a run never starts: the answer still comes, later, as
+// "nothing changed", and the content folders stay untouched.
+TEST_F(SyncFixture, WithoutAWebsiteNothingChanges)
+{
+    SaintData localStore;
+    ContentSync offline(localStore, QUrl());
+    bool answeredAtOnce = false;
+    int answers = 0;
+    std::optional<bool> changed;
+    offline.sync(QStringLiteral("us"), [&](bool c) {
+        ++answers;
+        changed = c;
+    });
+    answeredAtOnce = changed.has_value();
+    EXPECT_FALSE(offline.running());
+    spinUntil([&] { return changed.has_value(); }, 10'000);
+    EXPECT_FALSE(answeredAtOnce);
+    EXPECT_EQ(changed, false);
+    spinUntil([] { return false; }, 100);  // room for a second answer, which must not come
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(QDir(contentFolder()).exists());
+    EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
+}
+
 }  // namespace

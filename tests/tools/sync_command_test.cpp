@@ -107,6 +107,42 @@ TEST_F(SyncCommand, CalendarWordOrTheUsersSettingChoosesThePaintings)
     }
 }
 
+// The site comes from VELICOR_SITE, else from the "site" setting; with neither
+// (nothing is built in) or an unusable one, the content stays as shipped.
+TEST_F(SyncCommand, SiteIsNamedByTheEnvironmentOrTheSettings)
+{
+    const QByteArray noSite = "kalendra: no web site is set (VELICOR_SITE, or site= in settings.ini); "
+                              "content stays as shipped\n";
+    const QString nowhere = QStringLiteral("http://127.0.0.1:9/");  // nothing listens there
+    struct Case { const char *label; QString environment; QString setting; QByteArray out; QByteArray err; };
+    const Case cases[] = {
+        {"setting only", {}, nginx->rootUrl(), "Content changed\n", {}},
+        {"environment over setting", nginx->rootUrl(), nowhere, "Content changed\n", {}},
+        {"neither", {}, {}, "Content unchanged\n", noSite},
+        {"blank environment, no setting", QStringLiteral("  "), {}, "Content unchanged\n", noSite},
+        {"setting not a web address", {}, QStringLiteral("file:///etc/"), "Content unchanged\n", noSite},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(home.dataHome()).removeRecursively();
+        QFile::remove(home.configHome() + QStringLiteral("/Velicor/settings.ini"));
+        if (!c.setting.isEmpty())
+            home.write(QStringLiteral("config/Velicor/settings.ini"), "[General]\nsite=" + c.setting.toUtf8() + "\n");
+        QStringList env = home.environment().filter(QRegularExpression(QStringLiteral("^(?!VELICOR_SITE=)")));
+        if (!c.environment.isEmpty())
+            env.append(QStringLiteral("VELICOR_SITE=") + c.environment);
+        nginx->forgetRequests();
+        const ProgramResult r = runKalendra({QStringLiteral("--sync")}, env);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        if (c.out == "Content unchanged\n") {
+            EXPECT_TRUE(nginx->requests().isEmpty());
+            EXPECT_FALSE(QDir(contentFolder()).exists());
+        }
+    }
+}
+
 // As another user, a content folder that cannot be written: each content file
 // that needs saving is logged, the run goes on, the picture folder still gets
 // the paintings the (already current) calendar asks for.
