@@ -1,0 +1,103 @@
+#include "source_image.h"
+
+#include "crop_rules.h"
+#include "jpeg_header.h"
+#include "smart_crop.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SourceImage {
+
+namespace {
+constexpr qint64 maxFileBytes = 256LL << 20;
+// Images decoded whole (every format but baseline JPEG, which libjpeg reduces
+// while decoding) stay below this many pixels: 200 MB as RGB32.
+constexpr qint64 maxWholePixels = 50'000'000;
+// A baseline JPEG decoded at an eighth of its size still costs time in
+// proportion to its full size.
+constexpr qint64 maxReducedPixels = 1'000'000'000;
+
+qint64 pixels(QSize s) { return qint64(s.width()) * s.height(); }
+
+// Whole file contents, only for a regular file: opening a pipe or device
+// without O_NONBLOCK could wait for ever, and reading one could never end.
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxFileBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(maxFileBytes);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+}  // namespace
+
+int eighthsNeeded(QSize source)
+{
+    const QSizeF crop = CropRules::cropFor(source, QPointF(0.5, 0.5)).size();
+    const QSize written = CropRules::outputSize(CropRules::widened(QRectF(QPointF(), crop)).size());
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        // One spare pixel each way: the crop's edges are rounded outwards.
+        if (crop.width() * eighths / 8 >= written.width() + 1 && crop.height() * eighths / 8 >= written.height() + 1)
+            return eighths;
+    }
+    return 8;
+}
+
+std::optional<Picture> read(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readRegularFile(path);
+    if (!bytes)
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);  // the format is taken from the contents, never the name
+    const QSize size = reader.size();
+    if (size.isEmpty())
+        return std::nullopt;
+
+    int eighths = 8;
+    if (reader.format() == "jpeg") {
+        const auto header = JpegHeader::read(*bytes);
+        // A truncated JPEG decodes "successfully" as a grey lower part.
+        if (!header || !header->complete || header->size != size)
+            return std::nullopt;
+        if (pixels(size) > (header->progressive ? maxWholePixels : maxReducedPixels))
+            return std::nullopt;
+        eighths = eighthsNeeded(size);
+    } else if (pixels(size) > maxWholePixels) {
+        return std::nullopt;
+    }
+    const QSize decoded((size.width() * eighths + 7) / 8, (size.height() * eighths + 7) / 8);
+    if (pixels(decoded) > maxWholePixels)
+        return std::nullopt;
+    if (eighths < 8)
+        reader.setScaledSize(decoded);
+
+    QImage image;
+    if (!reader.read(&image) || image.size() != decoded)
+        return std::nullopt;
+    if (image.format() != QImage::Format_RGB32)
+        image.convertTo(QImage::Format_RGB32);
+    return Picture{size, image};
+}
+
+}  // namespace SourceImage
