@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QLoggingCategory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +25,33 @@ constexpr qint64 maxWholePixels = 50'000'000;
 constexpr qint64 maxReducedPixels = 1'000'000'000;
 
 qint64 pixels(QSize s) { return qint64(s.width()) * s.height(); }
+
+// libjpeg reports damaged data (a premature end, corrupt entropy data) as
+// warnings and fills in grey; Qt passes them on as log messages. While a
+// JPEG decodes, they are caught here and make the picture unreadable.
+// Extraneous bytes between markers are common in sound files and harmless.
+bool jpegDamaged = false;
+QtMessageHandler previousHandler = nullptr;
+
+void watchJpegMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && qstrcmp(context.category, "qt.gui.imageio.jpeg") == 0) {
+        if (!message.contains(QLatin1String("extraneous bytes")))
+            jpegDamaged = true;
+        return;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+bool decode(QImageReader &reader, QImage &image)
+{
+    jpegDamaged = false;
+    previousHandler = qInstallMessageHandler(watchJpegMessages);
+    const bool ok = reader.read(&image);
+    qInstallMessageHandler(previousHandler);
+    return ok && !jpegDamaged;
+}
 
 // Whole file contents, only for a regular file: opening a pipe or device
 // without O_NONBLOCK could wait for ever, and reading one could never end.
@@ -93,7 +121,7 @@ std::optional<Picture> read(const QString &path)
         reader.setScaledSize(decoded);
 
     QImage image;
-    if (!reader.read(&image) || image.size() != decoded)
+    if (!decode(reader, image) || image.size() != decoded)
         return std::nullopt;
     if (image.format() != QImage::Format_RGB32)
         image.convertTo(QImage::Format_RGB32);
