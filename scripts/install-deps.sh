@@ -15,6 +15,9 @@ packages=(
   sway swaybg grim
   # Tray test: a light XEmbed tray and X input.
   trayer xdotool x11-utils
+  # Smart crop (--prepare): dlib's face detector, OpenCV's saliency; the tests'
+  # photographs and painting come with OpenCV's documentation.
+  libdlib-dev libopencv-dev libopencv-contrib-dev opencv-doc
 )
 
 sudo=()

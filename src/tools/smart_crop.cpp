@@ -16,8 +16,8 @@ namespace SmartCrop {
 
 namespace {
 // The long side of the copy the detectors look at. dlib's detector finds faces
-// from 80 pixels up, so a face needs about a sixteenth of the long side.
-constexpr int detectionSide = 1280;
+// from 80 pixels up, so a face needs about a thirteenth of the long side.
+constexpr int detectionSide = 1024;
 constexpr int jpegQuality = 86;
 
 void printLine(const QByteArray &line)
@@ -36,17 +36,21 @@ QImage detectionCopy(const QImage &image)
     return smaller.convertToFormat(QImage::Format_Grayscale8);
 }
 
-// The cut piece at its written size, in sRGB.
+// The cut piece at its written size, in sRGB. The piece is scaled straight
+// out of the decoded image, without copying it first.
 QImage writtenPiece(const QImage &image, const QRect &cut, QSize written)
 {
-    QImage piece = image.copy(cut);
-    if (piece.size() != written)
-        piece = piece.scaled(written, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage piece(image.constBits() + cut.y() * image.bytesPerLine() + cut.x() * 4, cut.width(), cut.height(),
+                       image.bytesPerLine(), image.format());
+    QImage result = piece.size() == written ? piece.copy()
+                                            : piece.scaled(written, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QColorSpace srgb(QColorSpace::SRgb);
-    if (piece.colorSpace().isValid() && piece.colorSpace() != srgb)
-        piece.convertToColorSpace(srgb);
-    piece.setColorSpace(srgb);
-    return piece;
+    if (image.colorSpace().isValid() && image.colorSpace() != srgb) {
+        result.setColorSpace(image.colorSpace());
+        result.convertToColorSpace(srgb);
+    }
+    result.setColorSpace(srgb);
+    return result;
 }
 
 // Written whole or not at all: a failed run leaves an existing file untouched.
@@ -86,24 +90,32 @@ Result analyse(const QImage &image, const std::optional<QPointF> &override, cons
 
 bool run(const QString &input, const QString &output, const std::optional<QPointF> &override)
 {
-    const std::optional<SourceImage::Picture> picture = SourceImage::read(input);
-    if (!picture) {
+    const std::optional<SourceImage::Encoded> encoded = SourceImage::open(input);
+    if (!encoded) {
         printLine(CropRules::cannotReadLine(input));
         return false;
     }
-    const QSize source = picture->size;
-    const Result r = analyse(detectionCopy(picture->image), override, Detectors::standard(), source);
+    const QSize source = encoded->size;
+
+    // Detection looks at a reduced copy of the decoded picture; an override needs none.
+    const std::optional<QImage> image = SourceImage::decode(*encoded, SourceImage::eighthsNeeded(source));
+    if (!image) {
+        printLine(CropRules::cannotReadLine(input));
+        return false;
+    }
+    const Result r = override ? analyse(QImage(), override, Detectors(), source)
+                              : analyse(detectionCopy(*image), std::nullopt, Detectors::standard(), source);
 
     const QRect cut = CropRules::widened(r.crop);
     const QSize written = CropRules::outputSize(cut.size());
     // The same cut in the decoded pixels, which may be fewer than the source's.
-    const double sx = double(picture->image.width()) / source.width();
-    const double sy = double(picture->image.height()) / source.height();
+    const double sx = double(image->width()) / source.width();
+    const double sy = double(image->height()) / source.height();
     const QRect decodedCut = CropRules::widened(QRectF(cut.x() * sx, cut.y() * sy, cut.width() * sx, cut.height() * sy))
-                                 .intersected(picture->image.rect());
+                                 .intersected(image->rect());
     if (decodedCut.isEmpty() || written.isEmpty())
         return false;
-    const QImage piece = writtenPiece(picture->image, decodedCut, written);
+    const QImage piece = writtenPiece(*image, decodedCut, written);
     if (piece.isNull() || !writeJpeg(piece, output))
         return false;
 

@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 
+#include <mutex>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,10 +30,14 @@ qint64 pixels(QSize s) { return qint64(s.width()) * s.height(); }
 
 // libjpeg reports damaged data (a premature end, corrupt entropy data) as
 // warnings and fills in grey; Qt passes them on as log messages. While a
-// JPEG decodes, they are caught here and make the picture unreadable.
+// JPEG decodes they are caught here, and make the picture unreadable.
 // Extraneous bytes between markers are common in sound files and harmless.
-bool jpegDamaged = false;
+// Decodes may run on several threads at once: the handler stays installed
+// while any of them runs.
+std::mutex watchLock;
+int decodesRunning = 0;
 QtMessageHandler previousHandler = nullptr;
+thread_local bool jpegDamaged = false;
 
 void watchJpegMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -40,18 +46,34 @@ void watchJpegMessages(QtMsgType type, const QMessageLogContext &context, const 
             jpegDamaged = true;
         return;
     }
-    if (previousHandler)
-        previousHandler(type, context, message);
+    QtMessageHandler previous = nullptr;
+    {
+        const std::lock_guard lock(watchLock);
+        previous = previousHandler;
+    }
+    if (previous)
+        previous(type, context, message);
 }
 
-bool decode(QImageReader &reader, QImage &image)
-{
-    jpegDamaged = false;
-    previousHandler = qInstallMessageHandler(watchJpegMessages);
-    const bool ok = reader.read(&image);
-    qInstallMessageHandler(previousHandler);
-    return ok && !jpegDamaged;
-}
+class JpegWatch {
+public:
+    JpegWatch()
+    {
+        jpegDamaged = false;
+        const std::lock_guard lock(watchLock);
+        if (decodesRunning++ == 0)
+            previousHandler = qInstallMessageHandler(watchJpegMessages);
+    }
+    ~JpegWatch()
+    {
+        const std::lock_guard lock(watchLock);
+        if (--decodesRunning == 0)
+            qInstallMessageHandler(previousHandler);
+    }
+    JpegWatch(const JpegWatch &) = delete;
+    JpegWatch &operator=(const JpegWatch &) = delete;
+    bool damaged() const { return jpegDamaged; }
+};
 
 // Whole file contents, only for a regular file: opening a pipe or device
 // without O_NONBLOCK could wait for ever, and reading one could never end.
@@ -89,43 +111,53 @@ int eighthsNeeded(QSize source)
     return 8;
 }
 
-std::optional<Picture> read(const QString &path)
+std::optional<Encoded> open(const QString &path)
 {
-    const std::optional<QByteArray> bytes = readRegularFile(path);
+    std::optional<QByteArray> bytes = readRegularFile(path);
     if (!bytes)
         return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(*bytes);
+    QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);  // the format is taken from the contents, never the name
     const QSize size = reader.size();
     if (size.isEmpty())
         return std::nullopt;
 
-    int eighths = 8;
-    if (reader.format() == "jpeg") {
+    const bool jpeg = reader.format() == "jpeg";
+    if (jpeg) {
         const auto header = JpegHeader::read(*bytes);
-        // A truncated JPEG decodes "successfully" as a grey lower part.
+        // A truncated JPEG decodes "successfully" with a grey lower part.
         if (!header || !header->complete || header->size != size)
             return std::nullopt;
         if (pixels(size) > (header->progressive ? maxWholePixels : maxReducedPixels))
             return std::nullopt;
-        eighths = eighthsNeeded(size);
     } else if (pixels(size) > maxWholePixels) {
         return std::nullopt;
     }
-    const QSize decoded((size.width() * eighths + 7) / 8, (size.height() * eighths + 7) / 8);
+    return Encoded{*bytes, size, jpeg};
+}
+
+std::optional<QImage> decode(const Encoded &source, int eighths)
+{
+    if (!source.jpeg)
+        eighths = 8;
+    const QSize decoded((source.size.width() * eighths + 7) / 8, (source.size.height() * eighths + 7) / 8);
     if (pixels(decoded) > maxWholePixels)
         return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(source.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     if (eighths < 8)
         reader.setScaledSize(decoded);
 
     QImage image;
-    if (!decode(reader, image) || image.size() != decoded)
+    const JpegWatch watch;
+    if (!reader.read(&image) || watch.damaged() || image.size() != decoded)
         return std::nullopt;
     if (image.format() != QImage::Format_RGB32)
         image.convertTo(QImage::Format_RGB32);
-    return Picture{size, image};
+    return image;
 }
 
 }  // namespace SourceImage
