@@ -67,7 +67,12 @@ bool writeJpeg(const QImage &image, const QString &output)
 
 Detectors Detectors::standard()
 {
-    return {FaceDetector::detect, SalientRegions::find};
+    // Both detectors look at grey levels only.
+    const auto grey = [](const QImage &image) {
+        return image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
+    };
+    return {[grey](const QImage &image) { return FaceDetector::detect(grey(image)); },
+            [grey](const QImage &image) { return SalientRegions::find(grey(image)); }};
 }
 
 Result analyse(const QImage &image, const std::optional<QPointF> &override, const Detectors &detectors,

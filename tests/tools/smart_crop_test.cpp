@@ -268,7 +268,7 @@ TEST(FaceDetector, RealFacesLandInsideTheCrop)
         const auto confident = std::count_if(faces.begin(), faces.end(), [](auto &f) { return f.confidence > 0.5; });
         EXPECT_EQ(confident, 1) << path.toStdString();
 
-        const SmartCrop::Result r = SmartCrop::analyse(image.convertToFormat(QImage::Format_Grayscale8), std::nullopt);
+        const SmartCrop::Result r = SmartCrop::analyse(image, std::nullopt);  // in colour, as decoded
         EXPECT_EQ(r.method, QStringLiteral("face")) << path.toStdString();
         EXPECT_EQ(r.faces, 1);
         for (const auto &face : faces) {
