@@ -2,12 +2,14 @@
 #include "support/temp_home.h"
 
 #include <QColorSpace>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -225,6 +227,37 @@ TEST_F(PrepareCommand, WritesSrgb)
     const QImage written(output);
     EXPECT_EQ(written.colorSpace(), QColorSpace(QColorSpace::SRgb));
     EXPECT_GT(qRed(written.pixel(400, 250)), 210) << "P3's red is redder than sRGB's";
+}
+
+TEST_F(PrepareCommand, FolderScriptWritesCropsAndTheFocusTable)
+{
+    const QString src = home.path() + QStringLiteral("/src");
+    const QString out = home.path() + QStringLiteral("/prepared");
+    QDir().mkpath(src);
+    ASSERT_TRUE(plain(800, 800).save(src + QStringLiteral("/square.png")));
+    ASSERT_TRUE(QFile::copy(portraitPhoto, src + QStringLiteral("/portrait.jpg")));
+    ASSERT_TRUE(plain(1600, 500).save(src + QStringLiteral("/wide painting.jpg"), "JPEG"));
+    home.write(QStringLiteral("src/focus-overrides.tsv"), "wide painting.jpg\t0.9,0.5\n");
+    home.write(QStringLiteral("src/notes.txt"), "not a painting");
+
+    QProcess script;
+    QStringList env = home.environment();
+    env.append(QStringLiteral("KALENDRA=") + QStringLiteral(KALENDRA_EXECUTABLE));
+    script.setEnvironment(env);
+    script.start(QStringLiteral(KALENDRA_SOURCE_DIR "/scripts/prepare-paintings.sh"), {src, out});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+
+    QFile table(out + QStringLiteral("/focus.tsv"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = table.readAll().trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 4) << "a header and one row per picture";
+    EXPECT_EQ(rows[0].toStdString(), "file\tfx\tfy\tmethod");
+    EXPECT_EQ(rows[1].toStdString(), "portrait.jpg\t0.486\t0.380\tface");
+    EXPECT_EQ(rows[2].toStdString(), "wide painting.jpg\t0.800\t0.500\tmanual");  // the crop stops at the right edge
+    EXPECT_EQ(rows[3].toStdString(), "square.jpg\t0.500\t0.380\tcenter");
+    EXPECT_EQ(QImage(out + QStringLiteral("/square.jpg")).size(), QSize(800, 500));
+    EXPECT_EQ(QImage(out + QStringLiteral("/wide painting.jpg")).size(), QSize(800, 500));
 }
 
 }  // namespace
