@@ -17,7 +17,10 @@ namespace SmartCrop {
 namespace {
 // The long side of the copy the detectors look at. dlib's detector finds faces
 // from 80 pixels up, so a face needs about a thirteenth of the long side.
+// Pictures up to `detectedWhole` pixels are looked at whole: the few more
+// faces that finds cost little next to decoding and writing a large source.
 constexpr int detectionSide = 1024;
+constexpr int detectedWhole = 1280;
 constexpr int jpegQuality = 86;
 
 void printLine(const QByteArray &line)
@@ -29,7 +32,7 @@ void printLine(const QByteArray &line)
 QImage detectionCopy(const QImage &image)
 {
     const int side = std::max(image.width(), image.height());
-    const QImage smaller = side > detectionSide
+    const QImage smaller = side > detectedWhole
                                ? image.scaled(image.size() * (double(detectionSide) / side), Qt::KeepAspectRatio,
                                               Qt::SmoothTransformation)
                                : image;
