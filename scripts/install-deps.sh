@@ -21,6 +21,9 @@ packages=(
   libarchive-dev zlib1g-dev zip unzip
   # Installing and packaging: dependencies of the .deb, its checks, the man page and completion.
   dpkg-dev file desktop-file-utils appstream lintian man-db bash-completion
+  # Smart crop (--prepare): dlib's face detector, OpenCV's saliency; the tests'
+  # photographs and painting come with OpenCV's documentation.
+  libdlib-dev libopencv-dev libopencv-contrib-dev opencv-doc
 )
 
 sudo=()

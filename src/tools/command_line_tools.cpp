@@ -32,7 +32,7 @@ struct Row {
 
 constexpr std::array<Row, 7> rows{{
     {Mode::render, "--render", 2, Gui::offscreen},
-    {Mode::prepare, "--prepare", 2, Gui::offscreen},
+    {Mode::prepare, "--prepare", 2, Gui::none},
     {Mode::days, "--days", 3, Gui::none},
     {Mode::icon, "--icon", 1, Gui::offscreen},
     {Mode::sync, "--sync", 0, Gui::none},
