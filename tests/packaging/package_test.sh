@@ -83,7 +83,7 @@ cmake -DTEMPLATE="$source_dir/packaging/linux/metainfo.xml.in" -DOUTPUT="$work/s
       -DKALENDRA_SITE=https://kalendra.example/ -DKALENDRA_SCREENSHOTS_URL=https://kalendra.example/shots \
       -P "$source_dir/packaging/linux/make-metainfo.cmake"
 check "metainfo with screenshots validates" quietly appstreamcli validate --no-net "$work/screenshots.xml"
-check "screenshot listed" grep -q '<image>https://kalendra.example/shots/wallpaper.jpg</image>' "$work/screenshots.xml"
+check "screenshot listed" grep -q '<image>https://kalendra.example/shots/wallpaper-annunciation.jpg</image>' "$work/screenshots.xml"
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l -Tutf8 "$root/usr/share/man/man1/kalendra.1.gz" 2>&1 >/dev/null)
 check "man page renders without warnings: $man_warnings" test -z "$man_warnings"
 for mode in --days --render --prepare --icon --sync --apply --update --help --version; do

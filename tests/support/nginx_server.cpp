@@ -145,10 +145,28 @@ QString NginxServer::rootUrl() const
 
 QStringList NginxServer::requests() const
 {
-    QFile log(m_dir.path() + QStringLiteral("/access.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // nginx logs a request only after its answer has gone out, so a client can
+    // finish before the line is written: read until the log has stayed the
+    // same for a moment.
+    const QString path = m_dir.path() + QStringLiteral("/access.log");
+    const auto read = [&path] {
+        QFile log(path);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    };
+    QByteArray last = read();
+    QElapsedTimer unchanged;
+    unchanged.start();
+    QElapsedTimer overall;
+    overall.start();
+    while (unchanged.elapsed() < 150 && overall.elapsed() < 3000) {
+        QThread::msleep(10);
+        QByteArray now = read();
+        if (now != last) {
+            last = std::move(now);
+            unchanged.restart();
+        }
+    }
+    return QString::fromUtf8(last).split(u'\n', Qt::SkipEmptyParts);
 }
 
 void NginxServer::forgetRequests()
