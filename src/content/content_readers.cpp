@@ -100,15 +100,19 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
         QHash<QString, CalendarTable> parsed;
         bool allObjects = true;
         for (const JsonScan::Member &calendar : *calendars) {
-            CalendarTable table;
-            table.reserve(12000);  // 31 years of days
-            allObjects = JsonScan::forEachMember(bytes, calendar.value, [&](const JsonScan::Member &day) {
-                table.insert(day.key, bytes, day.value.begin, day.value.end - day.value.begin);
-            });
+            const JsonScan::Span days = calendar.value;
+            allObjects = days.begin < days.end && bytes.at(days.begin) == '{';
             if (!allObjects)
                 break;
-            table.squeeze();
-            parsed.insert(calendar.key, std::move(table));
+            // Each calendar is indexed when it is first read: drawing one day
+            // indexes one calendar, and the whole file was checked above.
+            parsed.insert(calendar.key, CalendarTable([bytes, days](CalendarTable &table) {
+                              table.reserve(12000);  // 31 years of days
+                              JsonScan::forEachMember(bytes, days, [&](const JsonScan::Member &day) {
+                                  table.insert(day.key, bytes, day.value.begin, day.value.end - day.value.begin);
+                              });
+                              table.squeeze();
+                          }));
         }
         if (allObjects)
             tables.calendars = std::move(parsed);

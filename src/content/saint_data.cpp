@@ -116,12 +116,13 @@ void SaintData::load()
     // Each file is read once; its bytes feed both the stamp and its reader.
     QByteArray contents[5];
     bool found[5] = {};
-    Sha256 stampHash;
+    m_stampInput.clear();
+    m_stamp.reset();
     for (int i = 0; i < 5; ++i) {
         if (auto bytes = readAll(resource(dataFiles()[i]))) {
             contents[i] = std::move(*bytes);
             found[i] = true;
-            stampHash.addData(contents[i]);
+            m_stampInput.append(contents[i]);
         }
     }
 
@@ -135,8 +136,6 @@ void SaintData::load()
         ContentReaders::readTextRecords(contents[3], m_tables.arts);
     if (found[4])
         ContentReaders::readSources(contents[4], m_tables.articles);
-
-    m_tables.stamp = QString::fromLatin1(stampHash.hexResult().left(8));
 }
 
 void SaintData::reload()
@@ -183,4 +182,16 @@ QSet<QString> SaintData::allPictureFiles() const
         if (DisplayNames::isPlainFileName(credit.file))
             files.insert(credit.file);
     return files;
+}
+
+QString SaintData::stamp() const
+{
+    if (!m_stamp) {
+        Sha256 hash;
+        for (const QByteArray &bytes : m_stampInput)
+            hash.addData(bytes);
+        m_stamp = QString::fromLatin1(hash.hexResult().left(8));
+        m_stampInput.clear();
+    }
+    return *m_stamp;
 }

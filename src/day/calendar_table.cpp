@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <utility>
+
 CalendarTable::CalendarTable(const QJsonObject &days)
 {
     m_entries.reserve(days.size());
@@ -15,6 +17,19 @@ CalendarTable::CalendarTable(const QJsonObject &days)
     }
 }
 
+CalendarTable::CalendarTable(std::function<void(CalendarTable &)> fill) : m_pendingFill(std::move(fill)) {}
+
+const QHash<QString, CalendarTable::Span> &CalendarTable::entries() const
+{
+    if (m_pendingFill) {
+        CalendarTable filled;
+        std::exchange(m_pendingFill, nullptr)(filled);
+        m_source = std::move(filled.m_source);
+        m_entries = std::move(filled.m_entries);
+    }
+    return m_entries;
+}
+
 void CalendarTable::insert(const QString &key, const QByteArray &source, qsizetype begin, qsizetype length)
 {
     Q_ASSERT(m_source.isNull() || m_source.constData() == source.constData());
@@ -25,7 +40,7 @@ void CalendarTable::insert(const QString &key, const QByteArray &source, qsizety
 
 QJsonValue CalendarTable::value(const QString &key) const
 {
-    const auto it = m_entries.constFind(key);
+    const auto it = entries().constFind(key);
     if (it == m_entries.cend())
         return QJsonValue(QJsonValue::Undefined);
     const char *text = m_source.constData() + it->begin;

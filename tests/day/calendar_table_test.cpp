@@ -38,4 +38,28 @@ TEST(CalendarTable, BuiltFromAnObjectHoldsTheSameValues)
         EXPECT_EQ(table.value(it.key()), it.value()) << it.key().toStdString();
 }
 
+TEST(CalendarTable, ADeferredTableIsFilledOnceOnItsFirstRead)
+{
+    const QByteArray file = R"({"2024-01-01":"a","2024-01-02":"b"})";
+    int fills = 0;
+    const CalendarTable table([&](CalendarTable &t) {
+        ++fills;
+        t.insert(QStringLiteral("2024-01-01"), file, file.indexOf("\"a\""), 3);
+        t.insert(QStringLiteral("2024-01-02"), file, file.indexOf("\"b\""), 3);
+    });
+    EXPECT_EQ(fills, 0) << "nothing is indexed before the table is read";
+    const CalendarTable copy = table;  // as the tables are handed around
+    EXPECT_EQ(table.value(QStringLiteral("2024-01-02")), QJsonValue(QStringLiteral("b")));
+    EXPECT_TRUE(table.contains(QStringLiteral("2024-01-01")));
+    EXPECT_EQ(table.size(), 2);
+    EXPECT_FALSE(table.isEmpty());
+    EXPECT_EQ(fills, 1);
+    EXPECT_TRUE(copy.value(QStringLiteral("2024-01-03")).isUndefined());
+    EXPECT_EQ(copy.size(), 2);
+    EXPECT_EQ(fills, 2) << "each copy fills itself";
+
+    const CalendarTable empty([](CalendarTable &) {});
+    EXPECT_TRUE(empty.isEmpty());
+}
+
 }  // namespace
