@@ -9,6 +9,7 @@
 #include "platform/data_paths.h"
 #include "platform/sha256.h"
 #include "platform/system_log.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ std::optional<QByteArray> readAll(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = WholeFile::readToEnd(file);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
