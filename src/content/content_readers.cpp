@@ -104,15 +104,22 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
             allObjects = days.begin < days.end && bytes.at(days.begin) == '{';
             if (!allObjects)
                 break;
-            // Each calendar is indexed when it is first read: drawing one day
-            // indexes one calendar, and the whole file was checked above.
-            parsed.insert(calendar.key, CalendarTable([bytes, days](CalendarTable &table) {
-                              table.reserve(12000);  // 31 years of days
-                              JsonScan::forEachMember(bytes, days, [&](const JsonScan::Member &day) {
-                                  table.insert(day.key, bytes, day.value.begin, day.value.end - day.value.begin);
-                              });
-                              table.squeeze();
-                          }));
+            // Each calendar is indexed when it is first needed: drawing one day
+            // indexes nothing, and the whole file was checked above.
+            const auto findOne = [bytes, days](const QString &key) -> std::optional<std::pair<qsizetype, qsizetype>> {
+                const auto value = JsonScan::lastMember(bytes, days, key);
+                if (!value)
+                    return std::nullopt;
+                return std::pair{value->begin, value->end - value->begin};
+            };
+            const auto fill = [bytes, days](CalendarTable &table) {
+                table.reserve(12000);  // 31 years of days
+                JsonScan::forEachMember(bytes, days, [&](const JsonScan::Member &day) {
+                    table.insert(day.key, bytes, day.value.begin, day.value.end - day.value.begin);
+                });
+                table.squeeze();
+            };
+            parsed.insert(calendar.key, CalendarTable(bytes, findOne, fill));
         }
         if (allObjects)
             tables.calendars = std::move(parsed);

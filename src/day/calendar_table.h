@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 // One calendar table: date key -> day entry. The entries are kept as the JSON
 // text they were read from (a slice of the file's bytes, which the table
@@ -18,9 +20,14 @@ public:
     // A table holding the members of `days` (used by tests and small tools).
     CalendarTable(const QJsonObject &days);  // NOLINT(google-explicit-constructor): reads like the JSON it stands for
 
-    // A table whose entries `fill` inserts when the table is first read, not
-    // now: a tool that looks up one day in one calendar indexes only that one.
-    explicit CalendarTable(std::function<void(CalendarTable &)> fill);
+    // Where the entry of one key lies in `source`: its JSON text's start and length.
+    using Finder = std::function<std::optional<std::pair<qsizetype, qsizetype>>(const QString &key)>;
+
+    // A table whose entries `fill` inserts when they are first needed, not now.
+    // The first lookup of a day asks `findOne` instead (one pass over the text
+    // without building an index), so a tool that draws one day indexes nothing;
+    // any further read indexes the whole table.
+    CalendarTable(const QByteArray &source, Finder findOne, std::function<void(CalendarTable &)> fill);
 
     // Adds (or replaces) the entry `key` whose JSON text is source[begin, begin + length).
     // Every entry of one table must come from the same `source`.
@@ -45,4 +52,5 @@ private:
     mutable QByteArray m_source;
     mutable QHash<QString, Span> m_entries;
     mutable std::function<void(CalendarTable &)> m_pendingFill;  // set until filled in
+    mutable Finder m_findOne;                                     // set until used once
 };

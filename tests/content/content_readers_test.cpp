@@ -63,9 +63,20 @@ TEST(CalendarReader, DayEntriesOfEachCalendarAsAParserReadsThem)
         "us":{"2024-01-01":{"c":[["mary","SOLEMNITY"]]},"2024-01-0\u0032":{"c":[["basil","MEMORIAL"]]},
               "2024-01-01":{"c":[["again","FEAST"]]},"2024-01-03":7},
         "general":{"2024-01-01":{"c":[["mary_general","SOLEMNITY"]]}}},"lastYear":2024})";
+    const QJsonObject parsed = QJsonDocument::fromJson(json).object()[QStringLiteral("calendars")].toObject();
+    // A day looked up first, found without an index.
+    for (const QString &calendar : parsed.keys()) {
+        const QJsonObject days = parsed[calendar].toObject();
+        const QStringList lookedUp = days.keys() << QStringLiteral("2024-01-09");
+        for (const QString &day : lookedUp) {
+            ContentTables fresh;
+            ASSERT_TRUE(readCalendar(json, fresh));
+            EXPECT_EQ(fresh.calendars[calendar].value(day), days.value(day)) << day.toStdString();
+        }
+    }
+    // Every day through the index.
     ContentTables tables;
     ASSERT_TRUE(readCalendar(json, tables));
-    const QJsonObject parsed = QJsonDocument::fromJson(json).object()[QStringLiteral("calendars")].toObject();
     ASSERT_EQ(tables.calendars.size(), parsed.size());
     for (const QString &calendar : parsed.keys()) {
         const QJsonObject days = parsed[calendar].toObject();
