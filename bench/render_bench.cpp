@@ -2,12 +2,24 @@
 // to the floor of the same work: decoding that painting and encoding a canvas
 // of the same size and content as JPEG quality 90 with the same codec.
 //
+//   BM_Floor            the floor as the renderer meets it: the painting decoded
+//                       at the reduced size the renderer asks the codec for, into
+//                       the same pre-touched large-page buffer
+//   BM_FloorFullDecode  the strict floor: the painting decoded at full size into
+//                       freshly allocated memory
+//   BM_Render           the whole render
+//
 //   render_bench                      run the benchmarks
 //   render_bench --make-fixture DIR   write the painting and content files under
 //                                     DIR/Velicor/Content (for timing the whole
 //                                     --render process, see render_process.sh)
+//   render_bench --decode-scale PAINTING W H
+//                                     print the scale (M/8) at which the renderer
+//                                     decodes that painting for a W × H canvas
 
-#include "render/image_buffer.h"
+#include "render/painting.h"
+#include "render/canvas_frame.h"
+#include "render/portrait_layout.h"
 #include "render/wallpaper_renderer.h"
 
 #include <QBuffer>
@@ -20,6 +32,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -48,11 +62,11 @@ QImage photographicPainting(int w, int h)
     return image;
 }
 
-const QByteArray calendar = R"({"names":{"stephen":"Saint Stephen, the First Martyr"},
-  "calendars":{"us":{"2023-12-26":{"s":"CHRISTMAS_TIME","c":[["stephen","FEAST"]]}},"general":{}},"lastYear":2024})";
-const QByteArray images = R"({"stephen":{"artist":"Giotto di Bondone","license":"Public domain","file":"stephen.jpg"}})";
-const QByteArray bios = R"({"stephen":{"years":"died c. 36","bio":"One of the seven deacons chosen by the apostles to serve the Church in Jerusalem, Stephen was full of grace and power and did great wonders among the people. Accused of blasphemy, he was dragged out of the city and stoned, praying for those who killed him."}})";
-const QByteArray art = R"({"stephen":{"text":"Giotto painted Saint Stephen around 1320 for a polyptych; the saint holds a book and bears the stones of his martyrdom."}})";
+const QByteArray calendar = R"({"names":{"stephen_the_first_martyr":"Saint Stephen, the First Martyr"},
+  "calendars":{"us":{"2023-12-26":{"s":"CHRISTMAS_TIME","c":[["stephen_the_first_martyr","FEAST"]]}},"general":{}},"lastYear":2024})";
+const QByteArray images = R"({"stephen_the_first_martyr":{"artist":"Giotto di Bondone","license":"Public domain","file":"stephen.jpg"}})";
+const QByteArray bios = R"({"stephen_the_first_martyr":{"years":"died c. 36","bio":"One of the seven deacons chosen by the apostles to serve the Church in Jerusalem, Stephen was full of grace and power and did great wonders among the people. Accused of blasphemy, he was dragged out of the city and stoned, praying for those who killed him."}})";
+const QByteArray art = R"({"stephen_the_first_martyr":{"text":"Giotto painted Saint Stephen around 1320 for a polyptych; the saint holds a book and bears the stones of his martyrdom."}})";
 
 void write(const QString &path, const QByteArray &bytes)
 {
@@ -70,7 +84,7 @@ QString makeFixture(const QString &dataHome)
     write(content + QStringLiteral("/images.json"), images);
     write(content + QStringLiteral("/bios.json"), bios);
     write(content + QStringLiteral("/art.json"), art);
-    write(content + QStringLiteral("/sources.tsv"), "stephen\tSaint_Stephen\n");
+    write(content + QStringLiteral("/sources.tsv"), "stephen_the_first_martyr\tSaint_Stephen\n");
     const QString painting = content + QStringLiteral("/img/stephen.jpg");
     photographicPainting(4000, 2500).save(painting, "JPEG", 90);
     return painting;
@@ -85,14 +99,14 @@ struct Fixture {
     {
         info.dateKey = QStringLiteral("2023-12-26");
         info.date = QDate(2023, 12, 26).startOfDay();
-        info.celebration.id = QStringLiteral("stephen");
+        info.celebration.id = QStringLiteral("stephen_the_first_martyr");
         info.headline = QStringLiteral("Saint Stephen");
         info.subtitle = QStringLiteral("the First Martyr");
         info.years = QStringLiteral("died c. 36");
         info.rankLabel = QStringLiteral("Feast");
         info.color = LiturgicalColor::red;
         info.imageURL = painting;
-        info.bio = QString::fromUtf8(bios).mid(40, 280);
+        info.bio = QString::fromUtf8(bios).mid(57, 280);
         info.artNote = QStringLiteral("Giotto painted Saint Stephen around 1320 for a polyptych.");
         ImageCredit credit;
         credit.artist = QStringLiteral("Giotto di Bondone");
@@ -139,26 +153,38 @@ QByteArray encodeJpeg90(const QImage &canvas)
     return out;
 }
 
+// The decoded size the renderer asks for at this canvas size (with the
+// render command's 74-pixel panel).
+QSize renderDecodeSize(const QString &painting, int W, int H)
+{
+    const QSize own = Painting::size(painting).value_or(QSize());
+    const PortraitLayout::Geometry g = PortraitLayout::geometry(W, H, 74, true, QSizeF(own));
+    const QRect canvas(0, 0, W, H);
+    return PortraitLayout::decodeSize(own, CanvasFrame{double(W), double(H)}.rect(g.picture).toRect(), canvas);
+}
+
+QSize renderDecodeSize(const benchmark::State &state)
+{
+    return renderDecodeSize(fixture().painting, int(state.range(0)), int(state.range(1)));
+}
+
 void BM_Floor(benchmark::State &state)
+{
+    const QImage canvas = wallpaperCanvas(state);
+    const QSize decodeSize = renderDecodeSize(state);
+    for (auto _ : state) {
+        const QImage painting = Painting::read(fixture().painting, decodeSize);
+        benchmark::DoNotOptimize(painting.constBits());
+        benchmark::DoNotOptimize(encodeJpeg90(canvas).size());
+    }
+    state.counters["decoded_px"] = double(decodeSize.width()) * decodeSize.height();
+}
+
+void BM_FloorFullDecode(benchmark::State &state)
 {
     const QImage canvas = wallpaperCanvas(state);
     for (auto _ : state) {
         QImage painting = QImageReader(fixture().painting).read();
-        benchmark::DoNotOptimize(painting.constBits());
-        benchmark::DoNotOptimize(encodeJpeg90(canvas).size());
-    }
-}
-
-// The same floor with the decoded painting in huge-page memory, as the renderer
-// allocates its own large buffers: the cost of the work without the cost of
-// first-touching fresh 4 KB pages.
-void BM_FloorHugePages(benchmark::State &state)
-{
-    const QImage canvas = wallpaperCanvas(state);
-    for (auto _ : state) {
-        QImageReader reader(fixture().painting);
-        QImage painting = ImageBuffer::allocate(reader.size(), QImage::Format_RGB32);
-        reader.read(&painting);
         benchmark::DoNotOptimize(painting.constBits());
         benchmark::DoNotOptimize(encodeJpeg90(canvas).size());
     }
@@ -170,7 +196,7 @@ void sizes(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(BM_Floor)->Apply(sizes);
-BENCHMARK(BM_FloorHugePages)->Apply(sizes);
+BENCHMARK(BM_FloorFullDecode)->Apply(sizes);
 BENCHMARK(BM_Render)->Apply(sizes);
 
 }  // namespace
@@ -183,7 +209,18 @@ int main(int argc, char **argv)
         makeFixture(QString::fromLocal8Bit(argv[2]));
         return 0;
     }
+    if (argc == 5 && std::strcmp(argv[1], "--decode-scale") == 0) {
+        const QString painting = QString::fromLocal8Bit(argv[2]);
+        const auto own = Painting::size(painting);
+        if (!own)
+            return 1;
+        const QSize decoded = renderDecodeSize(painting, std::atoi(argv[3]), std::atoi(argv[4]));
+        std::printf("%d/8\n", 8 * decoded.width() / own->width());
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
+    // The painting is made before anything is timed, whichever benchmark runs first.
+    fixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

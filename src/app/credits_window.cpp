@@ -20,6 +20,7 @@ QList<CreditRow> creditRows(const QList<ImageCredit> &credits, const std::functi
         if (!credit.sourcePage.isEmpty() && url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
             row.link = url;
         row.linkTitle = credit.commonsFile.isEmpty() ? QStringLiteral("Source") : credit.commonsFile;
+        row.fromCommons = namesCommons(credit);
         rows << row;
     }
     std::stable_sort(rows.begin(), rows.end(), [](const CreditRow &a, const CreditRow &b) { return a.name < b.name; });
@@ -74,6 +75,14 @@ QWidget *rowWidget(const CreditRow &row)
 
 }  // namespace
 
+QString CreditsWindow::imageNoticeFor(const QList<CreditRow> &rows)
+{
+    const auto fromCommons = std::count_if(rows.cbegin(), rows.cend(), [](const CreditRow &row) { return row.fromCommons; });
+    if (fromCommons == 0)
+        return imageNoticeWithoutCommons;
+    return fromCommons == rows.size() ? imageNotice : imageNoticeMixed;
+}
+
 CreditsWindow::CreditsWindow(const QList<CreditRow> &rows, QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(title);
@@ -94,7 +103,7 @@ CreditsWindow::CreditsWindow(const QList<CreditRow> &rows, QWidget *parent) : QW
     auto *root = new QVBoxLayout(this);
     root->setSpacing(8);
     root->addWidget(notice(scriptureNotice, QStringLiteral("scriptureNotice")));
-    root->addWidget(notice(imageNotice, QStringLiteral("imageNotice")));
+    root->addWidget(notice(imageNoticeFor(rows), QStringLiteral("imageNotice")));
     root->addWidget(scroll, 1);
 
     setFixedSize(fixedWidth, fixedHeight);

@@ -100,15 +100,26 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
         QHash<QString, CalendarTable> parsed;
         bool allObjects = true;
         for (const JsonScan::Member &calendar : *calendars) {
-            CalendarTable table;
-            table.reserve(12000);  // 31 years of days
-            allObjects = JsonScan::forEachMember(bytes, calendar.value, [&](const JsonScan::Member &day) {
-                table.insert(day.key, bytes, day.value.begin, day.value.end - day.value.begin);
-            });
+            const JsonScan::Span days = calendar.value;
+            allObjects = days.begin < days.end && bytes.at(days.begin) == '{';
             if (!allObjects)
                 break;
-            table.squeeze();
-            parsed.insert(calendar.key, std::move(table));
+            // Each calendar is indexed when it is first needed: drawing one day
+            // indexes nothing, and the whole file was checked above.
+            const auto findOne = [bytes, days](const QString &key) -> std::optional<std::pair<qsizetype, qsizetype>> {
+                const auto value = JsonScan::lastMember(bytes, days, key);
+                if (!value)
+                    return std::nullopt;
+                return std::pair{value->begin, value->end - value->begin};
+            };
+            const auto fill = [bytes, days](CalendarTable &table) {
+                table.reserve(12000);  // 31 years of days
+                JsonScan::forEachMember(bytes, days, [&](const JsonScan::Member &day) {
+                    table.insert(day.key, bytes, day.value.begin, day.value.end - day.value.begin);
+                });
+                table.squeeze();
+            };
+            parsed.insert(calendar.key, CalendarTable(bytes, findOne, fill));
         }
         if (allObjects)
             tables.calendars = std::move(parsed);

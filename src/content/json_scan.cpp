@@ -335,4 +335,34 @@ std::optional<QList<Member>> members(const QByteArray &bytes, Span span)
     return result;
 }
 
+std::optional<Span> lastMember(const QByteArray &bytes, Span span, const QString &key)
+{
+    const char *s = bytes.constData();
+    if (span.begin >= span.end || s[span.begin] != '{')
+        return std::nullopt;
+    const QByteArray wanted = key.toUtf8();
+    const Checker checker(s, span.end);
+    std::optional<Span> found;
+    qsizetype i = checker.skipSpace(span.begin + 1);
+    while (i < span.end && s[i] == '"') {
+        const qsizetype keyEnd = checker.string(i);
+        // Plain ASCII keys are compared as bytes; any other is decoded as
+        // forEachMember() decodes it.
+        const char *text = s + i + 1;
+        const qsizetype length = keyEnd - i - 2;
+        bool plain = true;
+        for (qsizetype k = 0; k < length && plain; ++k)
+            plain = text[k] != '\\' && static_cast<unsigned char>(text[k]) < 0x80;
+        const bool match = plain ? QByteArrayView(text, length) == QByteArrayView(wanted) : decodeKey(s, i, keyEnd) == key;
+        i = checker.skipSpace(checker.skipSpace(keyEnd) + 1);  // past ':'
+        const Span value{i, skipChecked(s, i, span.end)};
+        if (match)
+            found = value;
+        i = checker.skipSpace(value.end);
+        if (i < span.end && s[i] == ',')
+            i = checker.skipSpace(i + 1);
+    }
+    return found;
+}
+
 }  // namespace JsonScan

@@ -39,4 +39,10 @@ bool forEachMember(const QByteArray &bytes, Span span, const std::function<void(
 // The members of the object at `span`, in order, when the value there is an object.
 std::optional<QList<Member>> members(const QByteArray &bytes, Span span);
 
+// The value of the last member named `key` of the object at `span` (the one a
+// parsed object keeps), found without building the other keys; none when there
+// is no such member or the value there is not an object. `span` must come
+// from text that document() accepted.
+std::optional<Span> lastMember(const QByteArray &bytes, Span span, const QString &key);
+
 }  // namespace JsonScan

@@ -10,6 +10,7 @@
 #include "platform/data_paths.h"
 #include "platform/sha256.h"
 #include "platform/system_log.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ std::optional<QByteArray> readAll(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = WholeFile::readToEnd(file);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
@@ -152,7 +153,8 @@ void SaintData::load()
     // Each file is read once; the bytes of the copy in use feed both the stamp
     // and its reader. A downloaded copy the reader cannot use gives way to the
     // shipped one; when no copy is usable, the first one found is read as it is.
-    Sha256 stampHash;
+    m_stampInput.clear();
+    m_stamp.reset();
     for (const QString &file : dataFiles()) {
         std::optional<QByteArray> first;
         bool used = false;
@@ -161,7 +163,7 @@ void SaintData::load()
             if (!bytes)
                 continue;
             if (ContentCheck::read(file, *bytes, m_tables)) {
-                stampHash.addData(*bytes);
+                m_stampInput.append(*bytes);
                 used = true;
                 break;
             }
@@ -171,16 +173,14 @@ void SaintData::load()
         if (used)
             continue;
         if (first)
-            stampHash.addData(*first);
+            m_stampInput.append(*first);
         if (!readAsItIs(file, first, m_tables) && file == u"calendar.json")
             SystemLog::write(QStringLiteral("Velicor: could not read calendar.json"));
     }
 
     // The shipped paintings count too: a new build with new paintings must
     // not reuse wallpapers drawn from the old ones.
-    stampHash.addData(shippedPaintingsManifest(m_locator.shippedPictures));
-
-    m_tables.stamp = QString::fromLatin1(stampHash.hexResult().left(8));
+    m_stampInput.append(shippedPaintingsManifest(m_locator.shippedPictures));
 }
 
 void SaintData::reload()
@@ -227,4 +227,16 @@ QSet<QString> SaintData::allPictureFiles() const
         if (DisplayNames::isPlainFileName(credit.file))
             files.insert(credit.file);
     return files;
+}
+
+QString SaintData::stamp() const
+{
+    if (!m_stamp) {
+        Sha256 hash;
+        for (const QByteArray &bytes : m_stampInput)
+            hash.addData(bytes);
+        m_stamp = QString::fromLatin1(hash.hexResult().left(8));
+        m_stampInput.clear();
+    }
+    return *m_stamp;
 }

@@ -49,7 +49,10 @@ public:
     QSet<QString> allPictureFiles() const;
     // The calendars whose tables were read ("general", "us").
     QStringList calendarNames() const { return m_tables.calendars.keys(); }
-    QString stamp() const { return m_tables.stamp; }
+    // The first eight hexadecimal digits of the SHA-256 of the content files'
+    // bytes, in reading order; worked out on first use (tools that draw one day
+    // never need it).
+    QString stamp() const;
     int lastYearCovered() const { return m_tables.lastYearCovered; }
 
     // A store of its own, for tests and tools that must not touch the shared one.
@@ -60,4 +63,8 @@ private:
 
     ContentTables m_tables;
     PictureLocator m_locator;  // fixed at load time
+    // The bytes of the files read (shared with the tables that keep them) until
+    // the stamp is worked out.
+    mutable QList<QByteArray> m_stampInput;
+    mutable std::optional<QString> m_stamp;
 };

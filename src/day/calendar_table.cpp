@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <utility>
+
 CalendarTable::CalendarTable(const QJsonObject &days)
 {
     m_entries.reserve(days.size());
@@ -15,6 +17,23 @@ CalendarTable::CalendarTable(const QJsonObject &days)
     }
 }
 
+CalendarTable::CalendarTable(const QByteArray &source, Finder findOne, std::function<void(CalendarTable &)> fill)
+    : m_source(source), m_pendingFill(std::move(fill)), m_findOne(std::move(findOne))
+{
+}
+
+const QHash<QString, CalendarTable::Span> &CalendarTable::entries() const
+{
+    m_findOne = nullptr;
+    if (m_pendingFill) {
+        CalendarTable filled;
+        std::exchange(m_pendingFill, nullptr)(filled);
+        m_source = std::move(filled.m_source);
+        m_entries = std::move(filled.m_entries);
+    }
+    return m_entries;
+}
+
 void CalendarTable::insert(const QString &key, const QByteArray &source, qsizetype begin, qsizetype length)
 {
     Q_ASSERT(m_source.isNull() || m_source.constData() == source.constData());
@@ -25,14 +44,20 @@ void CalendarTable::insert(const QString &key, const QByteArray &source, qsizety
 
 QJsonValue CalendarTable::value(const QString &key) const
 {
-    const auto it = m_entries.constFind(key);
-    if (it == m_entries.cend())
+    std::optional<Span> span;
+    if (m_findOne && m_pendingFill) {
+        if (const auto found = std::exchange(m_findOne, nullptr)(key))
+            span = Span{found->first, found->second};
+    } else if (const auto it = entries().constFind(key); it != m_entries.cend()) {
+        span = *it;
+    }
+    if (!span)
         return QJsonValue(QJsonValue::Undefined);
-    const char *text = m_source.constData() + it->begin;
-    if (it->length > 0 && text[0] == '{')
-        return QJsonDocument::fromJson(QByteArray::fromRawData(text, it->length)).object();
+    const char *text = m_source.constData() + span->begin;
+    if (span->length > 0 && text[0] == '{')
+        return QJsonDocument::fromJson(QByteArray::fromRawData(text, span->length)).object();
     QByteArray wrapped;
-    wrapped.reserve(it->length + 2);
-    wrapped.append('[').append(text, it->length).append(']');
+    wrapped.reserve(span->length + 2);
+    wrapped.append('[').append(text, span->length).append(']');
     return QJsonDocument::fromJson(wrapped).array().at(0);
 }

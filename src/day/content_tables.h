@@ -18,7 +18,6 @@ struct ContentTables {
     QHash<QString, TextRecord> bios;         // "years", "bio" by id
     QHash<QString, TextRecord> arts;         // "text", "label" by image key
     int lastYearCovered = 0;
-    QString stamp = QStringLiteral("0");
 };
 
 // Where painting files are looked for.

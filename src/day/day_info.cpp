@@ -1,6 +1,7 @@
 #include "day_info.h"
 
 #include <QLocale>
+#include <QUrl>
 
 #include <array>
 
@@ -28,6 +29,17 @@ std::optional<LiturgicalColor> liturgicalColor(const QString &raw)
         if (raw == QLatin1String(name))
             return value;
     return std::nullopt;
+}
+
+bool namesCommons(const ImageCredit &credit)
+{
+    if (!credit.commonsFile.trimmed().isEmpty())
+        return true;
+    const QUrl page(credit.sourcePage.trimmed(), QUrl::StrictMode);
+    if (!page.isValid() || (page.scheme() != u"https" && page.scheme() != u"http"))
+        return false;
+    const QString host = page.host().toLower();
+    return host == u"commons.wikimedia.org" || host == u"commons.m.wikimedia.org";
 }
 
 FocusPoint DayInfo::focus() const

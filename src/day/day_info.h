@@ -31,6 +31,11 @@ struct ImageCredit {
     bool portrait = false;
 };
 
+// Whether the credit names the painting's place on Wikimedia Commons: a Commons
+// file name, or a source page on commons.wikimedia.org. Only then may the
+// attribution say the image comes from there.
+bool namesCommons(const ImageCredit &credit);
+
 enum class LiturgicalColor { white, red, green, violet, rose };
 
 QString rawValue(LiturgicalColor color);

@@ -1,6 +1,7 @@
 #include "fonts.h"
 
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 namespace WallpaperFonts {
@@ -15,13 +16,25 @@ struct Registered {
     bool serif = false;
 };
 
+// An embedded font file stored uncompressed is handed to the font database
+// where it lies in the program's image, without copying a megabyte of fonts
+// into fresh memory; a compressed one is read as a file.
+int addEmbedded(const QString &resourcePath)
+{
+    const QResource resource(resourcePath);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data())
+        return QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+    return QFontDatabase::addApplicationFont(resourcePath);
+}
+
 // Registers the embedded font files once; Qt needs a GUI application for that.
 const Registered &registered()
 {
     static const Registered once = [] {
         Registered r;
         auto add = [](const char *file, const QString &family) {
-            const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/kalendra/fonts/") + QLatin1String(file));
+            const int id = addEmbedded(QStringLiteral(":/kalendra/fonts/") + QLatin1String(file));
             return id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family);
         };
         r.sans = add("Inter-Regular.otf", sansFamily) & add("Inter-SemiBold.otf", sansFamily);

@@ -40,6 +40,19 @@ Geometry geometry(double W, double H, double topInset, bool paintingOnRight, QSi
 }
 
 namespace {
+// QRect::intersected() takes an inverted rectangle for its normalised form.
+bool shows(const QRect &picture, const QRect &canvas)
+{
+    return !picture.isEmpty() && !picture.intersected(canvas).isEmpty();
+}
+}  // namespace
+
+QSize decodeSize(QSize own, const QRect &picture, const QRect &canvas)
+{
+    return Painting::decodeSize(own, shows(picture, canvas) ? picture.size() : QSize(1, 1));
+}
+
+namespace {
 
 struct Block {
     std::optional<StyledText> text;  // none: the accent bar
@@ -124,6 +137,23 @@ void drawDropShadow(QPainter &painter, const QRectF &picture, double s)
     painter.restore();
 }
 
+// The painting in its rectangle, over its drop shadow.
+void drawFramedPainting(QPainter &painter, const QRect &picture, const QImage &painting, double s)
+{
+    drawDropShadow(painter, QRectF(picture), s);
+    // Under a painting with transparency lies the black of the shadow's shape.
+    if (painting.hasAlphaChannel())
+        painter.fillRect(picture, Qt::black);
+    if (painting.size() == picture.size()) {
+        painter.drawImage(picture.topLeft(), painting);
+    } else {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(picture, painting);
+        painter.restore();
+    }
+}
+
 void drawCredit(QPainter &painter, const Input &input, const QRectF &picture, double s)
 {
     if (!input.info.credit)
@@ -174,23 +204,13 @@ bool draw(QPainter &painter, QImage &canvas, const Input &input, const QString &
     const double s = frame.height / 1000.0;
     const Geometry g = geometry(frame.width, frame.height, input.topInset, input.paintingOnRight, QSizeF(*own));
     const QRect picture = frame.rect(g.picture).toRect();
-    const QImage painting = Painting::read(paintingPath, Painting::decodeSize(*own, picture.size()));
+    const QImage painting = Painting::read(paintingPath, decodeSize(*own, picture, canvas.rect()));
     if (painting.isNull())
         return false;
 
     drawGlow(canvas, frame, picture, Painting::averageColor(painting));
-    drawDropShadow(painter, QRectF(picture), s);
-    // Under a painting with transparency lies the black of the shadow's shape.
-    if (painting.hasAlphaChannel())
-        painter.fillRect(picture, Qt::black);
-    if (painting.size() == picture.size()) {
-        painter.drawImage(picture.topLeft(), painting);
-    } else {
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(picture, painting);
-        painter.restore();
-    }
+    if (shows(picture, canvas.rect()))
+        drawFramedPainting(painter, picture, painting, s);
     drawCredit(painter, input, g.picture, s);
     if (input.showText)
         drawText(painter, input, g, s);

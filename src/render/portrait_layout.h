@@ -28,6 +28,12 @@ struct Geometry {
 
 Geometry geometry(double W, double H, double topInset, bool paintingOnRight, QSizeF paintingSize);
 
+// The size to decode a painting of `own` size at, to draw it into `picture` on
+// `canvas`. When nothing of it shows (a canvas too low for the band, 84 pixels
+// or less under a 74-pixel panel) it is read only for the glow's colour, at the
+// smallest reduction the codec offers.
+QSize decodeSize(QSize own, const QRect &picture, const QRect &canvas);
+
 struct Input {
     const DayInfo &info;
     CanvasFrame frame;

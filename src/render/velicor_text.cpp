@@ -46,7 +46,8 @@ QString creditLine(const ImageCredit &credit)
     for (const QString &part : {artist, credit.license})
         if (!part.isEmpty())
             parts.append(part);
-    return parts.join(QStringLiteral(" \u00B7 ")) + QStringLiteral(" \u00B7 Wikimedia Commons");
+    const QString line = parts.join(QStringLiteral(" \u00B7 "));
+    return namesCommons(credit) ? line + QStringLiteral(" \u00B7 Wikimedia Commons") : line;
 }
 
 }  // namespace VelicorText

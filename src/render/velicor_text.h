@@ -17,7 +17,8 @@ QString topLine(const DayInfo &info);
 // else the description. Life dates that are a Gospel reference never show.
 std::optional<QString> subtitle(const DayInfo &info);
 
-// "Artist · Licence · Wikimedia Commons", the painting's attribution.
+// "Artist · Licence · Wikimedia Commons", the painting's attribution; without
+// the last part when the credit does not name a Commons file or page.
 QString creditLine(const ImageCredit &credit);
 
 }  // namespace VelicorText

@@ -222,6 +222,15 @@ TEST(CreditRowsTest, SortedByDisplayNameWithTheLinkRules)
     EXPECT_FALSE(rows[3].link) << "not an address";
     EXPECT_FALSE(rows[4].link) << "spaces make an address invalid";
     EXPECT_FALSE(rows[5].link) << "empty source page: no link line";
+    for (const CreditRow &row : rows)
+        EXPECT_TRUE(row.fromCommons) << row.id.toStdString() << ": names a Commons file or page";
+
+    const QList<CreditRow> copies = creditRows(
+        {credit(u"stephen"_s, u"Giotto"_s, u"Public domain"_s, QString(), QString()),
+         credit(u"lucy"_s, u"Cossa"_s, u"Public domain"_s, u"https://www.wga.hu/lucy.html"_s, QString())},
+        [](const QString &id) { return id; });
+    for (const CreditRow &row : copies)
+        EXPECT_FALSE(row.fromCommons) << row.id.toStdString() << ": names no Commons file or page";
 }
 
 TEST(CreditsWindowTest, NoticesFirstThenTheRowsInOrder)
@@ -236,7 +245,8 @@ TEST(CreditsWindowTest, NoticesFirstThenTheRowsInOrder)
               "Edition (Ignatius Edition), copyright \u00A9 2006 National Council of the Churches of Christ in the "
               "United States of America. Used by permission. All rights reserved worldwide."_s);
     EXPECT_EQ(window.findChild<QLabel *>(u"imageNotice"_s)->text(),
-              u"Images come from Wikimedia Commons and are used under the licenses shown."_s);
+              u"Images are reproductions of paintings by the artists named below, used under the licenses shown."_s)
+        << "no credit names Commons";
 
     const QWidget *list = window.findChild<QWidget *>(u"credits"_s);
     QStringList shown;
@@ -287,6 +297,31 @@ TEST(CreditsWindowTest, ShowsTheShippedPaintings)
     EXPECT_EQ(shown, rows.size());
     SaintData::useDownloaded = true;
     AppBundle::setResourcesFolderForTesting({});
+}
+
+TEST(CreditsWindowTest, ImageNoticeNamesCommonsOnlyAsFarAsTheCreditsDo)
+{
+    const CreditRow commons{u"a"_s, u"Advent"_s, u"X \u2014 PD"_s, std::nullopt, u"File:A.jpg"_s, true};
+    const CreditRow copy{u"b"_s, u"Lucy"_s, u"Y \u2014 PD"_s, std::nullopt, u"Source"_s, false};
+    struct Case {
+        const char *name;
+        QList<CreditRow> rows;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"every credit from Commons", {commons, commons},
+         u"Images come from Wikimedia Commons and are used under the licenses shown."_s},
+        {"some from Commons", {commons, copy},
+         u"Images come from Wikimedia Commons and other sources and are used under the licenses shown."_s},
+        {"none from Commons", {copy},
+         u"Images are reproductions of paintings by the artists named below, used under the licenses shown."_s},
+        {"no credits", {},
+         u"Images are reproductions of paintings by the artists named below, used under the licenses shown."_s},
+    };
+    for (const Case &c : cases) {
+        CreditsWindow window(c.rows);
+        EXPECT_EQ(window.findChild<QLabel *>(u"imageNotice"_s)->text(), c.notice) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "content/content_readers.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +53,38 @@ TEST(CalendarReader, DeepNestingAndHugeInputDoNotCrash)
     const QByteArray deepInside = "{\"calendars\":{\"us\":" + QByteArray(5000, '[') + QByteArray(5000, ']') + "}}";
     readCalendar(deepInside, tables);
     EXPECT_TRUE(tables.calendars.isEmpty());
+}
+
+TEST(CalendarReader, DayEntriesOfEachCalendarAsAParserReadsThem)
+{
+    // Escaped keys, a repeated key (the last wins), an entry that is not an
+    // object: each calendar's index, made on its first lookup, agrees with Qt.
+    const QByteArray json = R"({"calendars":{
+        "us":{"2024-01-01":{"c":[["mary","SOLEMNITY"]]},"2024-01-0\u0032":{"c":[["basil","MEMORIAL"]]},
+              "2024-01-01":{"c":[["again","FEAST"]]},"2024-01-03":7},
+        "general":{"2024-01-01":{"c":[["mary_general","SOLEMNITY"]]}}},"lastYear":2024})";
+    const QJsonObject parsed = QJsonDocument::fromJson(json).object()[QStringLiteral("calendars")].toObject();
+    // A day looked up first, found without an index.
+    for (const QString &calendar : parsed.keys()) {
+        const QJsonObject days = parsed[calendar].toObject();
+        const QStringList lookedUp = days.keys() << QStringLiteral("2024-01-09");
+        for (const QString &day : lookedUp) {
+            ContentTables fresh;
+            ASSERT_TRUE(readCalendar(json, fresh));
+            EXPECT_EQ(fresh.calendars[calendar].value(day), days.value(day)) << day.toStdString();
+        }
+    }
+    // Every day through the index.
+    ContentTables tables;
+    ASSERT_TRUE(readCalendar(json, tables));
+    ASSERT_EQ(tables.calendars.size(), parsed.size());
+    for (const QString &calendar : parsed.keys()) {
+        const QJsonObject days = parsed[calendar].toObject();
+        EXPECT_EQ(tables.calendars[calendar].size(), days.size()) << calendar.toStdString();
+        for (auto it = days.begin(); it != days.end(); ++it)
+            EXPECT_EQ(tables.calendars[calendar].value(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_TRUE(tables.calendars[QStringLiteral("us")].value(QStringLiteral("2024-01-04")).isUndefined());
 }
 
 TEST(ImagesReader, DefaultsTypesAndLayout)

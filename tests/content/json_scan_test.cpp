@@ -79,4 +79,26 @@ TEST(JsonScan, KeysKeepALeadingByteOrderMark)
     EXPECT_EQ(keys, (QStringList{bom + u'k', bom + u'A', bom + u'e', QStringLiteral("m") + bom}));
 }
 
+TEST(JsonScan, LastMemberFindsTheValueAParsedObjectKeeps)
+{
+    // Repeated, escaped, non-ASCII and look-alike keys.
+    const QByteArray text = R"({"a":1, "b" : {"a":2}, "a":[3], "\u0061":"four", "caf\u00e9":5, "café":6,
+        "é":7, "ab":8, "a\"":9, "":10})";
+    const auto root = JsonScan::document(text);
+    ASSERT_TRUE(root);
+    const QJsonObject parsed = QJsonDocument::fromJson(text).object();
+    const QStringList keys = parsed.keys() << QStringLiteral("missing") << QStringLiteral("A");
+    for (const QString &key : keys) {
+        const auto span = JsonScan::lastMember(text, *root, key);
+        ASSERT_EQ(span.has_value(), parsed.contains(key)) << key.toStdString();
+        if (!span)
+            continue;
+        const QByteArray wrapped = "[" + text.mid(span->begin, span->end - span->begin) + "]";
+        EXPECT_EQ(QJsonDocument::fromJson(wrapped).array().at(0), parsed.value(key)) << key.toStdString();
+    }
+    const auto members = JsonScan::members(text, *root);
+    EXPECT_FALSE(JsonScan::lastMember(text, members->at(0).value, QStringLiteral("a"))) << "not an object";
+    EXPECT_FALSE(JsonScan::lastMember("{}", *JsonScan::document("{}"), QStringLiteral("a")));
+}
+
 }  // namespace

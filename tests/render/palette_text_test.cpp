@@ -71,24 +71,49 @@ TEST(VelicorText, SubtitleRules)
     }
 }
 
-TEST(VelicorText, CreditLine)
+TEST(VelicorText, CreditLineNamesCommonsOnlyForACommonsCredit)
 {
     struct Case {
         QString artist, license, expected;
     };
     const QString sixty(60, u'a'), sixtyOne(61, u'b');
     const Case cases[] = {
-        {QStringLiteral("Giotto"), QStringLiteral("Public domain"), QStringLiteral("Giotto \u00B7 Public domain \u00B7 Wikimedia Commons")},
-        {QStringLiteral("Unknown"), QStringLiteral("CC BY-SA 4.0"), QStringLiteral("CC BY-SA 4.0 \u00B7 Wikimedia Commons")},
-        {sixty, QString(), sixty + QStringLiteral(" \u00B7 Wikimedia Commons")},
-        {sixtyOne, QString(), QString(57, u'b') + QChar(0x2026) + QStringLiteral(" \u00B7 Wikimedia Commons")},
-        {QString(), QString(), QStringLiteral(" \u00B7 Wikimedia Commons")},
+        {QStringLiteral("Giotto"), QStringLiteral("Public domain"), QStringLiteral("Giotto \u00B7 Public domain")},
+        {QStringLiteral("Unknown"), QStringLiteral("CC BY-SA 4.0"), QStringLiteral("CC BY-SA 4.0")},
+        {sixty, QString(), sixty},
+        {sixtyOne, QString(), QString(57, u'b') + QChar(0x2026)},
+        {QString(), QString(), QString()},
     };
-    for (const Case &c : cases) {
-        ImageCredit credit;
-        credit.artist = c.artist;
-        credit.license = c.license;
-        EXPECT_EQ(VelicorText::creditLine(credit), c.expected);
+    // Each artist and licence once with a Commons file, once with a Commons
+    // source page only, and once with neither (a copy of unknown origin).
+    struct Source {
+        const char *commonsFile, *sourcePage;
+        bool commons;
+    };
+    const Source sources[] = {
+        {"File:Giotto - Saint Stephen.jpg", "", true},
+        {"", "https://commons.wikimedia.org/wiki/File:Stephen.jpg", true},
+        {"", "http://Commons.Wikimedia.org/wiki/File:Stephen.jpg", true},
+        {"", "https://commons.m.wikimedia.org/wiki/File:Stephen.jpg", true},
+        {"", "", false},
+        {"  ", "", false},
+        {"", "https://www.wga.hu/html/g/giotto/stephen.html", false},
+        {"", "https://commons.wikimedia.org.example.com/File:Stephen.jpg", false},
+        {"", "commons.wikimedia.org/wiki/File:Stephen.jpg", false},
+        {"", "ftp://commons.wikimedia.org/Stephen.jpg", false},
+    };
+    for (const Source &source : sources) {
+        for (const Case &c : cases) {
+            ImageCredit credit;
+            credit.artist = c.artist;
+            credit.license = c.license;
+            credit.commonsFile = QString::fromUtf8(source.commonsFile);
+            credit.sourcePage = QString::fromUtf8(source.sourcePage);
+            const QString expected =
+                source.commons ? c.expected + QStringLiteral(" \u00B7 Wikimedia Commons") : c.expected;
+            EXPECT_EQ(namesCommons(credit), source.commons) << source.commonsFile << source.sourcePage;
+            EXPECT_EQ(VelicorText::creditLine(credit), expected) << source.commonsFile << source.sourcePage;
+        }
     }
 }
 

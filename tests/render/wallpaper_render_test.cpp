@@ -291,6 +291,45 @@ TEST(PaintingDecoding, TheCodecsExactReductionJustLargerThanTheDrawnSize)
         EXPECT_EQ(Painting::decodeSize(c.own, c.drawn), c.decode) << c.drawn.width() << "x" << c.drawn.height();
 }
 
+TEST(PaintingDecoding, APaintingThatDoesNotShowIsReadOnlyAtTheSmallestReduction)
+{
+    struct Case {
+        const char *name;
+        QSize own;
+        QRect picture, canvas;
+        QSize decode;
+    };
+    const QRect canvas(0, 0, 2560, 84);
+    const Case cases[] = {
+        {"empty rectangle", {4000, 2500}, QRect(1721, 80, 0, 0), canvas, {1000, 625}},
+        {"inverted rectangle", {4000, 2500}, QRect(1721, 80, -1, -1), canvas, {1000, 625}},
+        {"beyond the canvas", {4000, 2500}, QRect(2600, 10, 300, 40), canvas, {1000, 625}},
+        {"an eighth divides evenly", {4096, 2048}, QRect(), canvas, {512, 256}},
+        {"two pixels showing", {4000, 2500}, QRect(1720, 40, 2, 1), canvas, {1000, 625}},
+        {"shown whole", {4000, 2500}, QRect(1036, 330, 1370, 857), QRect(0, 0, 2560, 1664), {2000, 1250}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PortraitLayout::decodeSize(c.own, c.picture, c.canvas), c.decode) << c.name;
+}
+
+TEST_F(WallpaperRender, ACanvasTooLowForThePaintingKeepsItsGlowAndDrawsNoneOfIt)
+{
+    // Under a 74-pixel panel a canvas 84 pixels high or less leaves the band no height.
+    for (const int height : {64, 84}) {
+        const QImage image = draw(day({4000, 2500}), QSizeF(2560, height), false, 74);
+        ASSERT_EQ(image.size(), QSize(2560, height));
+        int bluest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                bluest = std::max(bluest, qBlue(image.pixel(x, y)));
+        // The glow comes from the painting's blue (0.42 of it at most); the
+        // painting itself would show its full blue.
+        EXPECT_NEAR(bluest, int(0.42 * blue.blue()), 8) << height;
+        const QRgb corner = image.pixel(2, height / 2);
+        EXPECT_GT(qBlue(corner), qRed(corner) + 10) << height << ": a glow of the painting's colour";
+    }
+}
+
 TEST(FullBleed, FocusPlacementAndTextSide)
 {
     using SideColumn::Side;
