@@ -54,11 +54,8 @@ bool isStrictSources(const QByteArray &bytes)
     if (decoder.hasError())
         return false;
     for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
-        qsizetype start = 0;
-        while (start < line.size() && line[start] == u'\t')
-            ++start;
-        const qsizetype tab = line.indexOf(u'\t', start);
-        if (tab < 0 || line.mid(tab + 1).trimmed().isEmpty())
+        const auto record = ContentReaders::sourcesRecord(line);
+        if (!record || record->title.trimmed().isEmpty())
             return false;
     }
     return true;

@@ -183,20 +183,26 @@ bool readSources(const QByteArray &bytes, QHash<QString, QString> &articles)
     if (decoder.hasError())
         return false;
     for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
-        qsizetype start = 0;
-        while (start < line.size() && line[start] == u'\t')
-            ++start;
-        const qsizetype tab = line.indexOf(u'\t', start);
-        if (tab < 0 || tab + 1 >= line.size())
-            continue;
-        QStringView title = line.mid(tab + 1);
-        while (!title.isEmpty() && (title.front() == u' ' || title.front() == u'\t'))
-            title = title.mid(1);
-        while (!title.isEmpty() && (title.back() == u' ' || title.back() == u'\t'))
-            title.chop(1);
-        articles.insert(line.mid(start, tab - start).toString(), title.toString());
+        if (const auto record = sourcesRecord(line))
+            articles.insert(record->id.toString(), record->title.toString());
     }
     return true;
+}
+
+std::optional<SourcesRecord> sourcesRecord(QStringView line)
+{
+    qsizetype start = 0;
+    while (start < line.size() && line[start] == u'\t')
+        ++start;
+    const qsizetype tab = line.indexOf(u'\t', start);
+    if (tab < 0 || tab + 1 >= line.size())
+        return std::nullopt;
+    QStringView title = line.mid(tab + 1);
+    while (!title.isEmpty() && (title.front() == u' ' || title.front() == u'\t'))
+        title = title.mid(1);
+    while (!title.isEmpty() && (title.back() == u' ' || title.back() == u'\t'))
+        title.chop(1);
+    return SourcesRecord{line.mid(start, tab - start), title};
 }
 
 }  // namespace ContentReaders
