@@ -15,6 +15,9 @@ packages=(
   sway swaybg grim
   # Tray test: a light XEmbed tray and X input.
   trayer xdotool x11-utils
+  # Sanitizer build and fuzzers: clang with its sanitizer and libFuzzer runtimes,
+  # llvm-symbolizer for readable reports.
+  clang libclang-rt-14-dev llvm
 )
 
 sudo=()
