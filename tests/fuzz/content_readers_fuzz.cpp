@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +54,7 @@ void checkCalendar(const QByteArray &bytes)
     }
     // Resolve the first days of every calendar read: entries are parsed only now.
     const PictureLocator nowhere{false, {}, {}};
-    const QDateTime fixed(QDate(2024, 1, 1), QTime(12, 0), QTimeZone::UTC);
+    const QDateTime fixed(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC);
     const QJsonObject calendars = document.object().value(QLatin1String("calendars")).toObject();
     for (auto calendar = tables.calendars.constBegin(); calendar != tables.calendars.constEnd(); ++calendar) {
         const QStringList keys = calendars.value(calendar.key()).toObject().keys().mid(0, 16);
