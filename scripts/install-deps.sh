@@ -26,6 +26,9 @@ packages=(
   # Smart crop (--prepare): dlib's face detector, OpenCV's saliency; the tests'
   # photographs and painting come with OpenCV's documentation.
   libdlib-dev libopencv-dev libopencv-contrib-dev opencv-doc
+  # Sanitizer build and fuzzers: clang with its sanitizer and libFuzzer runtimes,
+  # llvm-symbolizer for readable reports.
+  clang libclang-rt-14-dev llvm
 )
 
 sudo=()

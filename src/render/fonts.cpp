@@ -4,6 +4,9 @@
 #include <QResource>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
+
 namespace WallpaperFonts {
 
 namespace {
@@ -37,9 +40,12 @@ const Registered &registered()
             const int id = addEmbedded(QStringLiteral(":/kalendra/fonts/") + QLatin1String(file));
             return id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family);
         };
-        r.sans = add("Inter-Regular.otf", sansFamily) & add("Inter-SemiBold.otf", sansFamily);
-        r.serif = add("Yrsa-Regular.ttf", serifFamily) & add("Yrsa-SemiBold.ttf", serifFamily) &
-                  add("Yrsa-Italic.ttf", serifFamily);
+        // Every file is added, even after one fails.
+        const bool sans[] = {add("Inter-Regular.otf", sansFamily), add("Inter-SemiBold.otf", sansFamily)};
+        const bool serif[] = {add("Yrsa-Regular.ttf", serifFamily), add("Yrsa-SemiBold.ttf", serifFamily),
+                              add("Yrsa-Italic.ttf", serifFamily)};
+        r.sans = std::all_of(std::begin(sans), std::end(sans), [](bool ok) { return ok; });
+        r.serif = std::all_of(std::begin(serif), std::end(serif), [](bool ok) { return ok; });
         return r;
     }();
     return once;

@@ -2,15 +2,17 @@
 #include "platform/settings.h"
 #include "platform/system_log.h"
 #include "support/temp_home.h"
+#include "support/table_case.h"
 
 #include <QSignalSpy>
-#include "case_name.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using kalendra_test::PrintTo;
 
 class AppModelTest : public ::testing::Test {
 protected:
@@ -84,12 +86,6 @@ struct RefreshCase {
     QStringList expectSet;              // screens asked to change, in order
     std::optional<QString> expectError;
 };
-
-// Test output names a row by its name rather than by its bytes.
-void PrintTo(const RefreshCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class RefreshTable : public AppModelTest, public ::testing::WithParamInterface<RefreshCase> {};
 
@@ -200,11 +196,6 @@ struct TimerCase {
     int secondsSinceSync;
     bool expectSync;
 };
-
-void PrintTo(const TimerCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
 
 class TimerTable : public AppModelTest, public ::testing::WithParamInterface<TimerCase> {};
 

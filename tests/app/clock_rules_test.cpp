@@ -1,16 +1,18 @@
 #include "app/clock_rules.h"
 #include "app/single_instance.h"
+#include "support/table_case.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
-#include "case_name.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using kalendra_test::PrintTo;
 
 struct MidnightCase {
     const char *name;

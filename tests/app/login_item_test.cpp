@@ -3,16 +3,18 @@
 #include "platform/settings.h"
 #include "platform/system_log.h"
 #include "support/temp_home.h"
+#include "support/table_case.h"
 
 #include <QDir>
 #include <QFile>
-#include "case_name.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using kalendra_test::PrintTo;
 
 class LoginItemTest : public ::testing::Test {
 protected:

@@ -2,16 +2,18 @@
 #include "app/tray_menu.h"
 #include "model_harness.h"
 #include "support/temp_home.h"
+#include "support/table_case.h"
 
 #include <QAction>
 #include <QMenu>
-#include "case_name.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using kalendra_test::PrintTo;
 
 // The menu as a user sees it: visible entries, separators as "-", disabled
 // entries in brackets, shortcuts after a tab.

@@ -1,5 +1,6 @@
 #include "picture_files.h"
 #include "session_servers.h"
+#include "support/ci_skip.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 
@@ -23,9 +24,9 @@ TEST(ApplyCommand, EveryScreenGetsItsOwnWallpaperAndALine)
     XorgDummy xorg;
     QString problem;
     if (!xorg.start(&problem))
-        GTEST_SKIP() << "Xorg with the dummy driver cannot run here: " << problem.toStdString();
+        KALENDRA_SKIP_UNLESS_CI("Xorg with the dummy driver cannot run here: " << problem.toStdString());
     if (auto why = missing({QStringLiteral("import")}))
-        GTEST_SKIP() << why->toStdString();
+        KALENDRA_SKIP_UNLESS_CI(why->toStdString());
     ASSERT_TRUE(xorg.addMonitor(QStringLiteral("DUMMY1"), QStringLiteral("800x600"), QStringLiteral("DUMMY0")));
     TempHome home;
 
@@ -70,7 +71,7 @@ TEST(ApplyCommand, ADesktopWithoutBackendOrNoDisplayEndsWithOneProblemLine)
     XorgDummy xorg;
     QString problem;
     if (!xorg.start(&problem))
-        GTEST_SKIP() << "Xorg with the dummy driver cannot run here: " << problem.toStdString();
+        KALENDRA_SKIP_UNLESS_CI("Xorg with the dummy driver cannot run here: " << problem.toStdString());
     TempHome home;
 
     const ProgramResult lxqt = runKalendra({QStringLiteral("--apply")},

@@ -9,6 +9,7 @@
 
 #include "picture_files.h"
 #include "session_servers.h"
+#include "support/ci_skip.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 
@@ -92,9 +93,9 @@ TEST_F(DesktopSession, X11RootWindowShowsEachMonitorsPictureAndFollowsAHotplugge
     XorgDummy xorg;
     QString problem;
     if (!xorg.start(&problem))
-        GTEST_SKIP() << "Xorg with the dummy driver cannot run here: " << problem.toStdString();
+        KALENDRA_SKIP_UNLESS_CI("Xorg with the dummy driver cannot run here: " << problem.toStdString());
     if (auto why = missing({QStringLiteral("import")}))
-        GTEST_SKIP() << why->toStdString();
+        KALENDRA_SKIP_UNLESS_CI(why->toStdString());
     environment.set("DISPLAY", xorg.display());
 
     X11RootDesktop desktop(QStringLiteral("i3"), &X11Screens::list);
@@ -140,9 +141,9 @@ TEST_F(DesktopSession, XfceShowsThePictureOnEveryWorkspaceAndFollowsChanges)
     DBusSession bus;
     QString problem;
     if (!xorg.start(&problem))
-        GTEST_SKIP() << "Xorg with the dummy driver cannot run here: " << problem.toStdString();
+        KALENDRA_SKIP_UNLESS_CI("Xorg with the dummy driver cannot run here: " << problem.toStdString());
     if (auto why = missing({QStringLiteral("xfdesktop"), QStringLiteral("xfconf-query"), QStringLiteral("import")}))
-        GTEST_SKIP() << why->toStdString();
+        KALENDRA_SKIP_UNLESS_CI(why->toStdString());
     ASSERT_TRUE(bus.start(&problem)) << problem.toStdString();
     environment.set("DISPLAY", xorg.display());
     environment.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
@@ -201,7 +202,7 @@ TEST_F(DesktopSession, X11WorkspaceSwitchIsReported)
     XorgDummy xorg;
     QString problem;
     if (!xorg.start(&problem))
-        GTEST_SKIP() << "Xorg with the dummy driver cannot run here: " << problem.toStdString();
+        KALENDRA_SKIP_UNLESS_CI("Xorg with the dummy driver cannot run here: " << problem.toStdString());
     environment.set("DISPLAY", xorg.display());
     int argc = 1;
     char name[] = "desktop_session_tests";
@@ -242,7 +243,7 @@ protected:
         DesktopSession::SetUp();
         QString problem;
         if (!sway.start(2, &problem))
-            GTEST_SKIP() << "headless sway cannot run here: " << problem.toStdString();
+            KALENDRA_SKIP_UNLESS_CI("headless sway cannot run here: " << problem.toStdString());
         environment.set("SWAYSOCK", sway.socket());
         environment.set("WAYLAND_DISPLAY", sway.waylandDisplay());
         environment.set("XDG_RUNTIME_DIR", sway.runtimeDir());
@@ -313,7 +314,7 @@ TEST_F(SwaySession, ApplyCommandGivesEachOutputItsWallpaper)
 TEST_F(SwaySession, SwaybgDrawsEachOutputAndReplacesItsOwnProcess)
 {
     if (auto why = missing({QStringLiteral("swaybg")}))
-        GTEST_SKIP() << why->toStdString();
+        KALENDRA_SKIP_UNLESS_CI(why->toStdString());
     SwayDesktop outputs(runner);
     SwaybgDesktop desktop(QStringLiteral("Wayland compositor"), runner, [&] { return outputs.screens(); });
     const QList<ScreenInfo> screens = desktop.screens();

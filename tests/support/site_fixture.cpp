@@ -33,8 +33,13 @@ QMap<QString, QByteArray> content(int version, const PaintingOfDay &painting)
         const QString id = QStringLiteral("saint_%1").arg(offset + 2);
         const QString gid = QStringLiteral("g") + id;
         names.insert(id, QStringLiteral("Saint %1, version %2").arg(offset + 2).arg(version));
-        us.insert(key, QJsonObject{{QStringLiteral("c"), QJsonArray{QJsonArray{id, QStringLiteral("FEAST")}}}});
-        general.insert(key, QJsonObject{{QStringLiteral("c"), QJsonArray{QJsonArray{gid, QStringLiteral("FEAST")}}}});
+        // A list of one celebration: appended, since QJsonArray{QJsonArray{…}} is a copy
+        // of the inner array with some compilers (clang) and a nested one with others.
+        QJsonArray usList, generalList;
+        usList.append(QJsonArray{id, QStringLiteral("FEAST")});
+        generalList.append(QJsonArray{gid, QStringLiteral("FEAST")});
+        us.insert(key, QJsonObject{{QStringLiteral("c"), usList}});
+        general.insert(key, QJsonObject{{QStringLiteral("c"), generalList}});
         images.insert(id, QJsonObject{{QStringLiteral("file"), painting(offset)}, {QStringLiteral("artist"), QStringLiteral("Painter %1").arg(version)}});
         images.insert(gid, QJsonObject{{QStringLiteral("file"), QStringLiteral("g") + painting(offset)}});
         bios.insert(id, QJsonObject{{QStringLiteral("bio"), QStringLiteral("Life, version %1").arg(version)}});
