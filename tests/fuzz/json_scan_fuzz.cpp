@@ -40,8 +40,15 @@ void compare(const QByteArray &bytes, JsonScan::Span span, const QJsonValue &exp
     }
     // As in a parsed object, the last of two equal keys wins.
     QHash<QString, JsonScan::Span> last;
-    for (const JsonScan::Member &member : *members)
+    for (const JsonScan::Member &member : *members) {
+        // Qt keeps a key's leading U+FEFF inside the object but drops it from
+        // the keys it hands out, and its look-ups of such keys are not
+        // consistent; the scanner keeps it as a character of the key. Objects
+        // holding such a key are compared by acceptance only.
+        if (member.key.startsWith(QChar(0xFEFF)))
+            return;
         last.insert(member.key, member.value);
+    }
     const QJsonObject object = expected.toObject();
     fuzzCheck(last.size() == object.size(), "as many distinct keys as Qt");
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
