@@ -6,11 +6,11 @@
 #include "day/day_resolution.h"
 #include "day/display_names.h"
 #include "day/labels.h"
-#include "platform/app_bundle.h"
-#include "platform/data_paths.h"
-#include "platform/sha256.h"
-#include "platform/system_log.h"
-#include "platform/whole_file.h"
+#include "system/app_bundle.h"
+#include "system/data_paths.h"
+#include "system/sha256.h"
+#include "system/system_log.h"
+#include "system/whole_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "help_text.h"
 #include "tool_modes.h"
 
-#include "platform/x11_connection.h"
+#include "desktop/x11/x11_connection.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
