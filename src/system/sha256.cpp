@@ -30,10 +30,3 @@ QByteArray Sha256::hexResult()
 {
     return result().toHex();
 }
-
-QByteArray Sha256::hex(const QByteArray &bytes)
-{
-    Sha256 hash;
-    hash.addData(bytes);
-    return hash.hexResult();
-}

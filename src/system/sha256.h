@@ -15,8 +15,6 @@ public:
     QByteArray result();            // the 32-byte digest; ends the hash
     QByteArray hexResult();         // lowercase hexadecimal, two digits per byte
 
-    static QByteArray hex(const QByteArray &bytes);
-
 private:
     struct evp_md_ctx_st *m_context;
 };
