@@ -5,7 +5,7 @@
 
 #include "content/saint_data.h"
 #include "day/date_key.h"
-#include "platform/app_bundle.h"
+#include "system/app_bundle.h"
 #include "synthetic_content.h"
 
 #include <QJsonDocument>

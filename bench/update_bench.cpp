@@ -5,8 +5,8 @@
 //     start to exit; max_rss_kib is its peak resident memory (/usr/bin/time).
 //   BM_CheckUpToDate: one check in this process whose manifest offers nothing
 //     newer, in processor time (this process's threads, the network's included).
+#include "system/system_log.h"
 #include "update/update_run.h"
-#include "platform/system_log.h"
 
 #include "support/event_loop.h"
 #include "support/nginx_server.h"

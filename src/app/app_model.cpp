@@ -1,7 +1,7 @@
 #include "app_model.h"
 
-#include "platform/settings.h"
-#include "platform/system_log.h"
+#include "system/settings.h"
+#include "system/system_log.h"
 
 #include <QDir>
 #include <QFileInfo>

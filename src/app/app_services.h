@@ -1,7 +1,7 @@
 #pragma once
 
 #include "day/day_info.h"
-#include "platform/desktop.h"
+#include "desktop/desktop.h"
 
 #include <QDateTime>
 #include <QSize>

@@ -16,7 +16,7 @@
 #include "app/tray_menu.h"
 #include "app/window_manager.h"
 #include "content/saint_data.h"
-#include "platform/build_info.h"
+#include "system/build_info.h"
 
 #include <QApplication>
 #include <QCursor>

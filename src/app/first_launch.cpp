@@ -1,7 +1,7 @@
 #include "first_launch.h"
 
 #include "app/login_item.h"
-#include "platform/settings.h"
+#include "system/settings.h"
 
 namespace FirstLaunch {
 

@@ -1,6 +1,6 @@
 #include "login_item.h"
 
-#include "platform/system_log.h"
+#include "system/system_log.h"
 
 #include <QCoreApplication>
 #include <QDir>

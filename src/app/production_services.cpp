@@ -2,10 +2,10 @@
 
 #include "content/content_sync.h"
 #include "content/saint_data.h"
-#include "platform/desktop_factory.h"
-#include "platform/site.h"
-#include "platform/system_log.h"
+#include "desktop/desktop_factory.h"
 #include "render/wallpaper_renderer.h"
+#include "system/site.h"
+#include "system/system_log.h"
 #include "update/updater.h"
 
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "settings_window.h"
 
-#include "platform/settings.h"
+#include "system/settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "sync_rules.h"
 #include "sync_run.h"
 
-#include "platform/site.h"
+#include "system/site.h"
 
 #include <QThread>
 

@@ -5,12 +5,11 @@
 #include "day/date_key.h"
 #include "day/day_resolution.h"
 #include "day/display_names.h"
-#include "day/labels.h"
-#include "platform/app_bundle.h"
-#include "platform/data_paths.h"
-#include "platform/sha256.h"
-#include "platform/system_log.h"
-#include "platform/whole_file.h"
+#include "system/app_bundle.h"
+#include "system/data_paths.h"
+#include "system/sha256.h"
+#include "system/system_log.h"
+#include "system/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,41 +110,6 @@ const QStringList &SaintData::dataFiles()
     return files;
 }
 
-QString SaintData::key(const QDateTime &instant)
-{
-    return DateKey::key(instant);
-}
-
-std::optional<QDateTime> SaintData::date(const QString &key)
-{
-    return DateKey::date(key);
-}
-
-QString SaintData::seasonName(const QString &season)
-{
-    return DayLabels::seasonName(season);
-}
-
-QString SaintData::rankLabel(const QString &rank, const QString &season)
-{
-    return DayLabels::rankLabel(rank, season);
-}
-
-LiturgicalColor SaintData::color(const Celebration &celebration, const QString &name, const QString &season)
-{
-    return DayLabels::color(celebration, name, season);
-}
-
-std::pair<QString, std::optional<QString>> SaintData::split(const QString &name)
-{
-    return DayLabels::split(name);
-}
-
-QString SaintData::sundayCycle(const QDateTime &instant)
-{
-    return DayLabels::sundayCycle(instant);
-}
-
 void SaintData::load()
 {
     m_locator = {useDownloaded, pictureFolder(), AppBundle::resourcesFolder() + QStringLiteral("/Saints")};
@@ -201,7 +165,7 @@ DayInfo SaintData::dayInfo(const QString &key, const QDateTime &date, const QStr
 
 DayInfo SaintData::dayInfo(const QDateTime &instant, const QString &calendar) const
 {
-    return dayInfo(key(instant), instant, calendar);
+    return dayInfo(DateKey::key(instant), instant, calendar);
 }
 
 QStringList SaintData::upcomingPictureFiles(int days, const QString &calendar) const
@@ -213,11 +177,6 @@ QStringList SaintData::upcomingPictureFiles(int days, const QString &calendar) c
 QString SaintData::name(const QString &id) const
 {
     return DisplayNames::name(m_tables, id);
-}
-
-std::optional<QString> SaintData::imageURL(const QString &key) const
-{
-    return DisplayNames::imageURL(m_tables, m_locator, key);
 }
 
 QSet<QString> SaintData::allPictureFiles() const

@@ -25,17 +25,6 @@ public:
 
     static const QStringList &dataFiles();  // in reading and stamp order
 
-    // Date keys.
-    static QString key(const QDateTime &instant);
-    static std::optional<QDateTime> date(const QString &key);
-
-    // Labels.
-    static QString seasonName(const QString &season);
-    static QString rankLabel(const QString &rank, const QString &season);
-    static LiturgicalColor color(const Celebration &celebration, const QString &name, const QString &season);
-    static std::pair<QString, std::optional<QString>> split(const QString &name);
-    static QString sundayCycle(const QDateTime &instant);
-
     void reload();
 
     DayInfo dayInfo(const QString &key, const QDateTime &date, const QString &calendar) const;
@@ -43,7 +32,6 @@ public:
     QStringList upcomingPictureFiles(int days, const QString &calendar) const;
 
     QString name(const QString &id) const;
-    std::optional<QString> imageURL(const QString &key) const;
 
     const QHash<QString, ImageCredit> &credits() const { return m_tables.credits; }
     QSet<QString> allPictureFiles() const;

@@ -3,8 +3,8 @@
 #include "saint_data.h"
 #include "sync_rules.h"
 #include "day/date_key.h"
-#include "platform/settings.h"
-#include "platform/system_log.h"
+#include "system/settings.h"
+#include "system/system_log.h"
 
 #include <QDir>
 #include <QFile>

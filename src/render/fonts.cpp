@@ -67,11 +67,6 @@ QFont make(const QString &family, double pixelSize, Weight weight, bool italic)
 
 }  // namespace
 
-bool embeddedFontsLoaded()
-{
-    return registered().sans && registered().serif;
-}
-
 QFont system(double pixelSize, Weight weight)
 {
     registered();

@@ -18,8 +18,4 @@ QFont system(double pixelSize, Weight weight = Weight::regular);
 // asked; the plain system font when the serif cannot be had.
 QFont serif(double pixelSize, Weight weight = Weight::regular, bool italic = false);
 
-// Whether the embedded families are registered (they are after the first call
-// of either function, unless the resources are missing).
-bool embeddedFontsLoaded();
-
 }  // namespace WallpaperFonts

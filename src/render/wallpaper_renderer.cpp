@@ -7,8 +7,8 @@
 #include "portrait_layout.h"
 #include "side_column.h"
 
-#include "platform/data_paths.h"
-#include "platform/settings.h"
+#include "system/data_paths.h"
+#include "system/settings.h"
 
 #include <QBuffer>
 #include <QDir>

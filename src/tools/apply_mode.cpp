@@ -2,10 +2,10 @@
 
 #include "apply_wallpapers.h"
 #include "content/saint_data.h"
-#include "platform/desktop_factory.h"
-#include "platform/settings.h"
-#include "platform/system_log.h"
+#include "desktop/desktop_factory.h"
 #include "render/wallpaper_renderer.h"
+#include "system/settings.h"
+#include "system/system_log.h"
 
 #include <QDateTime>
 

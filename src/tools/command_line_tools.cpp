@@ -3,9 +3,8 @@
 #include "help_text.h"
 #include "tool_modes.h"
 
-#include "platform/x11_connection.h"
+#include "desktop/session_display.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <array>
@@ -66,11 +65,8 @@ int run(Mode mode, const QStringList &args, qsizetype i)
 // cannot open its display, so the display is tried here first.
 bool useSessionDisplay()
 {
-    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
-    const QString socket = wayland.startsWith(u'/') ? wayland : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + wayland;
-    const bool waylandUp = !wayland.isEmpty() && QFileInfo(socket).exists();
-    const bool x11Up = !waylandUp && !qEnvironmentVariableIsEmpty("DISPLAY") && X11::Connection().ok();
-    if (!waylandUp && !x11Up) {
+    const SessionDisplay display = openableSessionDisplay();
+    if (display == SessionDisplay::none) {
         std::fputs("kalendra: this mode needs the desktop session's display (WAYLAND_DISPLAY or DISPLAY), "
                    "and none could be opened\n",
                    stderr);
@@ -78,7 +74,7 @@ bool useSessionDisplay()
     }
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     if (chosen.isEmpty() || chosen == "offscreen" || chosen == "minimal")
-        qputenv("QT_QPA_PLATFORM", waylandUp ? "wayland;xcb" : "xcb");
+        qputenv("QT_QPA_PLATFORM", display == SessionDisplay::wayland ? "wayland;xcb" : "xcb");
     return true;
 }
 

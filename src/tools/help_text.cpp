@@ -1,6 +1,6 @@
 #include "help_text.h"
 
-#include "platform/build_info.h"
+#include "system/build_info.h"
 
 #include <cstdio>
 

@@ -4,6 +4,7 @@
 #include "tool_output.h"
 
 #include "content/saint_data.h"
+#include "day/date_key.h"
 #include "render/wallpaper_renderer.h"
 
 #include <QFileInfo>
@@ -27,7 +28,7 @@ int render(const QStringList &args, qsizetype i)
     const RenderOptions options = RenderOptions::read(args, i);
     SaintData::useDownloaded = options.useDownloaded;
 
-    const auto date = SaintData::date(options.key);
+    const auto date = DateKey::date(options.key);
     if (!date) {
         printLine(QStringLiteral("Bad date: ") + options.key);
         return 1;

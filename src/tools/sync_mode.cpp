@@ -1,8 +1,8 @@
 #include "tool_modes.h"
 
 #include "content/content_sync.h"
-#include "platform/settings.h"
-#include "platform/site.h"
+#include "system/settings.h"
+#include "system/site.h"
 
 #include <QCoreApplication>
 

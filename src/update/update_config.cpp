@@ -1,7 +1,7 @@
 #include "update_config.h"
 
-#include "platform/app_bundle.h"
-#include "platform/site.h"
+#include "system/app_bundle.h"
+#include "system/site.h"
 
 namespace UpdateConfig {
 

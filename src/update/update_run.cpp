@@ -1,7 +1,7 @@
 #include "update_run.h"
 
-#include "platform/sha256.h"
-#include "platform/system_log.h"
+#include "system/sha256.h"
+#include "system/system_log.h"
 #include "update/bundle_swap.h"
 #include "update/http_download.h"
 #include "update/signature.h"

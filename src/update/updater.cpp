@@ -1,6 +1,6 @@
 #include "updater.h"
 
-#include "platform/app_bundle.h"
+#include "system/app_bundle.h"
 #include "update/bundle_swap.h"
 #include "update/relaunch.h"
 #include "update/update_config.h"

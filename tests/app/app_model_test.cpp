@@ -1,6 +1,6 @@
 #include "model_harness.h"
-#include "platform/settings.h"
-#include "platform/system_log.h"
+#include "system/settings.h"
+#include "system/system_log.h"
 #include "support/temp_home.h"
 #include "support/table_case.h"
 

@@ -1,7 +1,7 @@
 #include "app/first_launch.h"
 #include "app/login_item.h"
-#include "platform/settings.h"
-#include "platform/system_log.h"
+#include "system/settings.h"
+#include "system/system_log.h"
 #include "support/temp_home.h"
 #include "support/table_case.h"
 

@@ -3,8 +3,8 @@
 #include "app/settings_window.h"
 #include "app/window_manager.h"
 #include "content/saint_data.h"
-#include "platform/app_bundle.h"
-#include "platform/settings.h"
+#include "system/app_bundle.h"
+#include "system/settings.h"
 #include "support/temp_home.h"
 
 #include <QCheckBox>

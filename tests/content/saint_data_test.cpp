@@ -1,6 +1,6 @@
 #include "content/saint_data.h"
-#include "platform/app_bundle.h"
-#include "platform/system_log.h"
+#include "system/app_bundle.h"
+#include "system/system_log.h"
 #include "support/temp_home.h"
 
 #include <QCryptographicHash>

@@ -2,7 +2,7 @@
 // into the application folder's Contents/Resources by the build).
 
 #include "content/saint_data.h"
-#include "platform/app_bundle.h"
+#include "system/app_bundle.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 

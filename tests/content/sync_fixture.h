@@ -2,9 +2,9 @@
 
 #include "content/content_sync.h"
 #include "content/saint_data.h"
-#include "platform/app_bundle.h"
-#include "platform/settings.h"
-#include "platform/system_log.h"
+#include "system/app_bundle.h"
+#include "system/settings.h"
+#include "system/system_log.h"
 #include "support/event_loop.h"
 #include "support/site_fixture.h"
 #include "support/temp_home.h"

@@ -3,7 +3,7 @@
 #include "render/wallpaper_renderer.h"
 
 #include "content/saint_data.h"
-#include "platform/settings.h"
+#include "system/settings.h"
 #include "support/temp_home.h"
 
 #include <QDir>

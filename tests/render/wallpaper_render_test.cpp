@@ -6,7 +6,7 @@
 #include "render/side_column.h"
 #include "render/wallpaper_renderer.h"
 
-#include "platform/settings.h"
+#include "system/settings.h"
 #include "support/temp_home.h"
 
 #include <QFile>

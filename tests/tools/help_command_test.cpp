@@ -3,7 +3,7 @@
 #include "tools/help_text.h"
 #include "tools/icon_maker.h"
 
-#include "platform/build_info.h"
+#include "system/build_info.h"
 #include "support/run_program.h"
 #include "support/temp_home.h"
 

@@ -4,7 +4,7 @@
 #include "update_fixture.h"
 #include "zip_writer.h"
 
-#include "platform/system_log.h"
+#include "system/system_log.h"
 #include "update/update_run.h"
 
 #include "support/event_loop.h"

@@ -2,7 +2,7 @@
 // installation, against nginx on loopback with a clock the test moves.
 #include "update_fixture.h"
 
-#include "platform/system_log.h"
+#include "system/system_log.h"
 #include "update/updater.h"
 
 #include "support/event_loop.h"
