@@ -1,7 +1,7 @@
 // Info.plist: any bytes give either nothing or string values under non-empty
 // keys, and never crash the reader.
 #include "fuzz_check.h"
-#include "platform/info_plist.h"
+#include "system/info_plist.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // read back unchanged (entity tags come from web servers) without disturbing
 // the other settings. Input: the file's bytes, a zero byte, the value to write.
 #include "fuzz_check.h"
-#include "platform/data_paths.h"
-#include "platform/settings.h"
+#include "system/data_paths.h"
+#include "system/settings.h"
 
 #include <QDir>
 #include <QFile>
