@@ -195,8 +195,12 @@ TEST_F(UpdateCommand, OffOutsideAnInstalledApplicationFolder)
     ASSERT_TRUE(QFile::copy(program(), loose));
     const QString buildTree = home.path() + QStringLiteral("/work/build/Kalendra.app");
     copyApplication(buildTree, 100);
-    for (const QString &executable : {QStringLiteral(KALENDRA_EXECUTABLE), loose,
-                                      buildTree + QStringLiteral("/Contents/bin/kalendra")}) {
+    QStringList executables{loose, buildTree + QStringLiteral("/Contents/bin/kalendra")};
+    // The program under test counts as a build tree only where its folder is
+    // called "build" (not, say, "build-sanitize").
+    if (QStringLiteral(KALENDRA_EXECUTABLE).contains(QStringLiteral("/build/")))
+        executables.prepend(QStringLiteral(KALENDRA_EXECUTABLE));
+    for (const QString &executable : executables) {
         const ProgramResult r = update(executable);
         EXPECT_EQ(r.out, "Updates are off in this build\n") << executable.toStdString();
         EXPECT_EQ(r.exitCode, 0);
