@@ -88,7 +88,10 @@ fi
 check "foreign command kept" test "$(cat "$other_home/.local/bin/kalendra")" = '#!/bin/sh'
 
 # The program's first start makes its login item, as a user's would.
-run QT_QPA_PLATFORM=offscreen "$home/.local/bin/kalendra" > "$work/app.log" 2>&1 &
+# Started without the run function, so that $! is the program itself (env
+# replaces itself with it) and the kill below reaches it.
+env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen \
+  "$home/.local/bin/kalendra" > "$work/app.log" 2>&1 &
 app_pid=$!
 for _ in $(seq 100); do
   [ -f "$home/.config/autostart/kalendra.desktop" ] && break
