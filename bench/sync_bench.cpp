@@ -7,10 +7,10 @@
 #include "support/nginx_server.h"
 #include "support/site_fixture.h"
 #include "support/temp_home.h"
+#include "timed_process.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -41,16 +41,9 @@ struct Site {
     // Runs one sync; returns its output line and fills the peak memory.
     QByteArray sync(long &maxRssKiB) const
     {
-        QProcess process;
         QStringList env = home.environment();
         env.append(QStringLiteral("VELICOR_SITE=") + nginx->rootUrl());
-        process.setEnvironment(env);
-        process.start(QStringLiteral("/usr/bin/time"),
-                      {QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral(KALENDRA_EXECUTABLE), QStringLiteral("--sync")});
-        process.waitForFinished(120000);
-        const QList<QByteArray> err = process.readAllStandardError().trimmed().split('\n');
-        maxRssKiB = err.last().toLong();
-        return process.readAllStandardOutput().trimmed();
+        return runTimed(env, QStringLiteral(KALENDRA_EXECUTABLE), {QStringLiteral("--sync")}, maxRssKiB);
     }
 };
 

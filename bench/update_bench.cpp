@@ -11,6 +11,7 @@
 #include "support/event_loop.h"
 #include "support/nginx_server.h"
 #include "support/temp_home.h"
+#include "timed_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,17 +87,9 @@ struct Site {
 
     QByteArray update(long &maxRssKiB) const
     {
-        QProcess process;
         QStringList env = home.environment();
         env.append(QStringLiteral("VELICOR_SITE=") + nginx->rootUrl());
-        process.setEnvironment(env);
-        process.start(QStringLiteral("/usr/bin/time"),
-                      {QStringLiteral("-f"), QStringLiteral("%M"), installed() + QStringLiteral("/Contents/bin/kalendra"),
-                       QStringLiteral("--update")});
-        process.waitForFinished(120000);
-        const QList<QByteArray> err = process.readAllStandardError().trimmed().split('\n');
-        maxRssKiB = err.last().toLong();
-        return process.readAllStandardOutput().trimmed();
+        return runTimed(env, installed() + QStringLiteral("/Contents/bin/kalendra"), {QStringLiteral("--update")}, maxRssKiB);
     }
 };
 
