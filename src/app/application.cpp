@@ -10,6 +10,7 @@
 #include "app/midnight_timer.h"
 #include "app/production_services.h"
 #include "app/screen_watch.h"
+#include "app/session_events.h"
 #include "app/settings_window.h"
 #include "app/single_instance.h"
 #include "app/sleep_watch.h"
@@ -17,11 +18,11 @@
 #include "app/window_manager.h"
 #include "content/saint_data.h"
 #include "system/build_info.h"
+#include "system/clock.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -30,44 +31,10 @@
 
 namespace {
 
-constexpr qint64 repeatedWakeMs = 30 * 1000;
-
 QList<CreditRow> currentCredits()
 {
     const SaintData &store = SaintData::shared();
     return creditRows(store.credits().values(), [&store](const QString &id) { return store.name(id); });
-}
-
-// Connects the events of the session to the model's reactions.
-void watchSession(AppModel &model, Desktop &desktop, QObject *owner)
-{
-    auto *midnight = new MidnightTimer(owner);
-    auto *sleep = new SleepWatch(owner);
-    auto *clock = new ClockWatch(owner);
-    auto *screens = new ScreenWatch(owner);
-
-    QObject::connect(midnight, &MidnightTimer::newDay, &model, &AppModel::calendarDayChanged);
-    // logind and the clock both report a resume; act on the first report of each.
-    auto lastWake = std::make_shared<QElapsedTimer>();
-    const auto woke = [&model, midnight, lastWake] {
-        midnight->arm();  // without announcing a new day: the wake refreshes fully anyway
-        if (lastWake->isValid() && lastWake->elapsed() < repeatedWakeMs)
-            return;
-        lastWake->start();
-        model.wokeFromSleep();
-    };
-    QObject::connect(sleep, &SleepWatch::woke, &model, woke);
-    QObject::connect(sleep, &SleepWatch::goingToSleep, &model, [lastWake] { lastWake->invalidate(); });
-    QObject::connect(clock, &ClockWatch::clockChanged, &model, [woke, midnight](bool jumped) {
-        if (jumped)
-            woke();
-        else
-            midnight->rearm();
-    });
-    QObject::connect(clock, &ClockWatch::timeZoneChanged, midnight, &MidnightTimer::rearm);
-    QObject::connect(screens, &ScreenWatch::changed, &model, &AppModel::screensChanged);
-    desktop.watchWorkspace([screens] { screens->poke(); });
-    midnight->arm();
 }
 
 }  // namespace
@@ -89,7 +56,9 @@ int runApplication(int argc, char **argv)
     if (!instance.claim())
         return instance.askRunningInstanceToShowSettings() ? 0 : 1;
 
-    AppServices services = productionServices();
+    // One clock for every part that reads the time or counts days.
+    const auto clock = std::make_shared<SystemClock>();
+    AppServices services = productionServices(clock);
     AppModel *modelPointer = nullptr;
     WindowManager windows({
         .settings = [&modelPointer] {
@@ -127,7 +96,12 @@ int runApplication(int argc, char **argv)
     QObject::connect(&instance, &SingleInstance::showSettingsRequested, &windows, &WindowManager::showSettings);
 
     QObject session;
-    watchSession(model, *desktop, &session);
+    auto *screens = new ScreenWatch(&session);
+    connectSessionEvents(model, {.midnight = new MidnightTimer(*clock, &session),
+                                 .sleep = new SleepWatch(&session),
+                                 .clock = new ClockWatch(*clock, &session),
+                                 .screens = screens});
+    desktop->watchWorkspace([screens] { screens->poke(); });
     // Started once the event loop runs, as after launching has finished.
     QTimer::singleShot(0, &model, &AppModel::start);
 

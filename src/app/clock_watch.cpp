@@ -1,11 +1,11 @@
 #include "clock_watch.h"
 
 #include "app/clock_rules.h"
+#include "system/clock.h"
 
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
-#include <QTimeZone>
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -22,20 +22,9 @@ qint64 wallMinusMonotonicMs()
     return QDateTime::currentMSecsSinceEpoch() - (qint64(monotonic.tv_sec) * 1000 + monotonic.tv_nsec / 1000000);
 }
 
-// glibc reads /etc/localtime again only when TZ changes; make it do so.
-void reloadLocalZone()
-{
-    if (qEnvironmentVariableIsSet("TZ"))
-        return;  // an explicit zone does not follow the system's
-    qputenv("TZ", ":/etc/localtime");
-    tzset();
-    qunsetenv("TZ");
-    tzset();
-}
-
 }  // namespace
 
-ClockWatch::ClockWatch(QObject *parent) : QObject(parent), m_zone(QTimeZone::systemTimeZoneId())
+ClockWatch::ClockWatch(SystemClock &clock, QObject *parent) : QObject(parent), m_clock(clock)
 {
     m_timerFd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     if (m_timerFd >= 0) {
@@ -78,10 +67,8 @@ void ClockWatch::clockTimerReady()
 
 void ClockWatch::etcChanged()
 {
-    reloadLocalZone();
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    if (zone == m_zone)
-        return;
-    m_zone = zone;
-    Q_EMIT timeZoneChanged();
+    // The zone lives in the clock, which every part that counts days reads;
+    // the process environment is left alone, as other threads read it.
+    if (m_clock.reloadTimeZone())
+        Q_EMIT timeZoneChanged();
 }

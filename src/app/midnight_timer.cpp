@@ -1,8 +1,9 @@
 #include "midnight_timer.h"
 
 #include "app/clock_rules.h"
+#include "system/clock.h"
 
-MidnightTimer::MidnightTimer(QObject *parent) : QObject(parent)
+MidnightTimer::MidnightTimer(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
 {
     m_timer.setSingleShot(true);
     // A coarse timer may fire minutes late over many hours.
@@ -12,7 +13,7 @@ MidnightTimer::MidnightTimer(QObject *parent) : QObject(parent)
 
 void MidnightTimer::arm()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_clock.now();
     m_armedOn = now.date();
     m_timer.start(std::chrono::milliseconds(ClockRules::msUntilNextMidnight(now)));
 }

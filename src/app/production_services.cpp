@@ -4,6 +4,7 @@
 #include "content/saint_data.h"
 #include "desktop/desktop_factory.h"
 #include "render/wallpaper_renderer.h"
+#include "system/clock.h"
 #include "system/site.h"
 #include "system/system_log.h"
 #include "update/updater.h"
@@ -18,6 +19,8 @@ namespace {
 
 class RenderedWallpapers : public WallpaperSource {
 public:
+    explicit RenderedWallpapers(std::shared_ptr<const Clock> clock) : m_clock(std::move(clock)) {}
+
     WallpaperFile wallpaperFile(const DayInfo &day, QSize pixelSize, bool showText, int topInset) override
     {
         const WallpaperFileResult result =
@@ -28,11 +31,14 @@ public:
     }
     void cleanUp(int keepingDays) override
     {
-        WallpaperRenderer::shared().cleanUp(keepingDays);
+        WallpaperRenderer::shared().cleanUp(*m_clock, keepingDays);
         // Drawing a wallpaper takes tens of megabytes that are free again now;
         // hand them back rather than keep them for the next day's drawing.
         malloc_trim(0);
     }
+
+private:
+    std::shared_ptr<const Clock> m_clock;
 };
 
 class WebsiteSync : public ContentSyncer {
@@ -69,15 +75,17 @@ public:
 
 }  // namespace
 
-AppServices productionServices()
+AppServices productionServices(const std::shared_ptr<const Clock> &clock)
 {
     AppServices services;
-    services.now = [] { return QDateTime::currentDateTime(); };
-    services.dayInfo = [](const QDateTime &instant, const QString &calendar) {
-        return SaintData::shared().dayInfo(instant, calendar);
+    services.now = [clock] { return clock->now(); };
+    // The day is counted in the clock's zone as it is at the time of asking.
+    services.dayInfo = [clock](const QDateTime &instant, const QString &calendar) {
+        return SaintData::shared().dayInfo(instant, clock->timeZone(), calendar);
     };
     services.desktop = sessionDesktop();
-    services.wallpapers = std::make_shared<RenderedWallpapers>();
+    services.wallpapers = std::make_shared<RenderedWallpapers>(clock);
+    ContentSync::shared().setClock(clock);
     services.syncer = std::make_shared<WebsiteSync>();  // without a site it never goes online
     if (!Site::root())
         SystemLog::write(QStringLiteral("Velicor: ") + Site::noSiteNote());

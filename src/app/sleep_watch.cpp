@@ -2,12 +2,18 @@
 
 #include <QDBusConnection>
 
-SleepWatch::SleepWatch(QObject *parent) : QObject(parent)
+SleepWatch::SleepWatch(QObject *parent) : SleepWatch(QDBusConnection::systemBus(), parent)
 {
-    QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
-                                         QStringLiteral("/org/freedesktop/login1"),
-                                         QStringLiteral("org.freedesktop.login1.Manager"),
-                                         QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+}
+
+SleepWatch::SleepWatch(const QDBusConnection &bus, QObject *parent) : QObject(parent)
+{
+    // A copy: connecting needs a non-const connection, which shares the one given.
+    QDBusConnection connection = bus;
+    m_listening = connection.connect(QStringLiteral("org.freedesktop.login1"),
+                                     QStringLiteral("/org/freedesktop/login1"),
+                                     QStringLiteral("org.freedesktop.login1.Manager"),
+                                     QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
 }
 
 void SleepWatch::prepareForSleep(bool sleeping)

@@ -4,6 +4,7 @@
 #include "sync_rules.h"
 #include "sync_run.h"
 
+#include "system/clock.h"
 #include "system/site.h"
 
 #include <QThread>
@@ -52,8 +53,14 @@ const QStringList &ContentSync::dataFiles()
 }
 
 ContentSync::ContentSync(SaintData &store, const QUrl &website, QObject *parent)
-    : QObject(parent), m_store(store), m_website(website)
+    : QObject(parent), m_store(store), m_website(website), m_clock(std::make_shared<SystemClock>())
 {
+}
+
+void ContentSync::setClock(std::shared_ptr<const Clock> clock)
+{
+    if (clock)
+        m_clock = std::move(clock);
 }
 
 void ContentSync::sync(const QString &calendar, std::function<void(bool)> completion)
@@ -71,9 +78,9 @@ void ContentSync::sync(const QString &calendar, std::function<void(bool)> comple
     const SyncRun::Folders folders{SaintData::contentFolder(), SaintData::pictureFolder()};
     SyncRun::Store store{
         [this] { onThreadOf(this, [this] { m_store.reload(); }); },
-        [this, calendar] {
-            return onThreadOf(this, [this, calendar] {
-                return m_store.upcomingPictureFiles(SyncRules::upcomingDays, calendar);
+        [this, calendar, clock = m_clock] {
+            return onThreadOf(this, [this, calendar, clock] {
+                return m_store.upcomingPictureFiles(SyncRules::upcomingDays, calendar, *clock);
             });
         },
         [this] { return onThreadOf(this, [this] { return m_store.allPictureFiles(); }); },
@@ -81,9 +88,10 @@ void ContentSync::sync(const QString &calendar, std::function<void(bool)> comple
     };
 
     auto changed = std::make_shared<bool>(false);
-    QThread *thread = QThread::create([this, folders, store = std::move(store), changed, deadlines = m_deadlines] {
+    QThread *thread = QThread::create([this, folders, store = std::move(store), changed, deadlines = m_deadlines,
+                                       clock = m_clock] {
         // The network client is made in this thread, which alone uses it.
-        SyncRun run(m_website, folders, store, deadlines);
+        SyncRun run(m_website, folders, store, *clock, deadlines);
         *changed = run.run();
     });
     // The completion comes once the thread has ended, so a caller that quits

@@ -7,7 +7,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
+class Clock;
 class SaintData;
 
 // Keeps the content fresh: fetches the content files from the web site with
@@ -37,10 +39,14 @@ public:
 
     // How long requests and runs may take; applies to runs started afterwards.
     void setDeadlines(const SyncRules::Deadlines &deadlines) { m_deadlines = deadlines; }
+    // The clock that says which days are coming (the system's by default);
+    // applies to runs started afterwards. Runs read it from their own thread.
+    void setClock(std::shared_ptr<const Clock> clock);
 
 private:
     SaintData &m_store;
     const QUrl m_website;
     SyncRules::Deadlines m_deadlines;
+    std::shared_ptr<const Clock> m_clock;
     bool m_running = false;  // read and written on the main thread only
 };

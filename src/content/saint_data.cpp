@@ -6,11 +6,13 @@
 #include "day/day_resolution.h"
 #include "day/display_names.h"
 #include "system/app_bundle.h"
+#include "system/clock.h"
 #include "system/data_paths.h"
 #include "system/sha256.h"
 #include "system/system_log.h"
 #include "system/whole_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,15 +165,22 @@ DayInfo SaintData::dayInfo(const QString &key, const QDateTime &date, const QStr
     return DayResolution::dayInfo(m_tables, m_locator, key, date, calendar);
 }
 
-DayInfo SaintData::dayInfo(const QDateTime &instant, const QString &calendar) const
+DayInfo SaintData::dayInfo(const QDateTime &instant, const QTimeZone &zone, const QString &calendar) const
 {
-    return dayInfo(DateKey::key(instant), instant, calendar);
+    const QDateTime local = instant.toTimeZone(zone);
+    return dayInfo(DateKey::key(local.date()), local, calendar);
 }
 
-QStringList SaintData::upcomingPictureFiles(int days, const QString &calendar) const
+DayInfo SaintData::dayInfo(const QDateTime &instant, const QString &calendar) const
 {
-    return DayResolution::upcomingPictureFiles(m_tables, m_locator, days, calendar,
-                                               [] { return QDateTime::currentDateTime(); });
+    const QDateTime local = instant.toLocalTime();
+    return dayInfo(DateKey::key(local.date()), local, calendar);
+}
+
+QStringList SaintData::upcomingPictureFiles(int days, const QString &calendar, const Clock &clock) const
+{
+    return DayResolution::upcomingPictureFiles(m_tables, m_locator, days, calendar, [&clock] { return clock.now(); },
+                                               clock.timeZone());
 }
 
 QString SaintData::name(const QString &id) const
@@ -194,7 +203,15 @@ QString SaintData::stamp() const
         Sha256 hash;
         for (const QByteArray &bytes : m_stampInput)
             hash.addData(bytes);
-        m_stamp = QString::fromLatin1(hash.hexResult().left(8));
+        auto digest = hash.hexResult();
+        if (!digest) {
+            // OpenSSL failed: the same digest from Qt's own (slower) code.
+            QCryptographicHash portable(QCryptographicHash::Sha256);
+            for (const QByteArray &bytes : m_stampInput)
+                portable.addData(bytes);
+            digest = portable.result().toHex();
+        }
+        m_stamp = QString::fromLatin1(digest->left(8));
         m_stampInput.clear();
     }
     return *m_stamp;

@@ -6,8 +6,11 @@
 #include <QDateTime>
 #include <QSet>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <optional>
+
+class Clock;
 
 // The one in-memory store of the content: calendar tables, names, painting
 // credits, article titles, biographies and art notes, read from the five
@@ -28,8 +31,12 @@ public:
     void reload();
 
     DayInfo dayInfo(const QString &key, const QDateTime &date, const QString &calendar) const;
+    // The day of an instant: its calendar day in `zone`, or in the process's
+    // local time.
+    DayInfo dayInfo(const QDateTime &instant, const QTimeZone &zone, const QString &calendar) const;
     DayInfo dayInfo(const QDateTime &instant, const QString &calendar) const;
-    QStringList upcomingPictureFiles(int days, const QString &calendar) const;
+    // The paintings of `days` days from the clock's today.
+    QStringList upcomingPictureFiles(int days, const QString &calendar, const Clock &clock) const;
 
     QString name(const QString &id) const;
 

@@ -3,6 +3,7 @@
 #include "saint_data.h"
 #include "sync_rules.h"
 #include "day/date_key.h"
+#include "system/clock.h"
 #include "system/settings.h"
 #include "system/system_log.h"
 
@@ -73,8 +74,9 @@ void storeEtag(const QString &name, const std::optional<QByteArray> &tag)
 
 }  // namespace
 
-SyncRun::SyncRun(const QUrl &website, const Folders &folders, Store store, const SyncRules::Deadlines &deadlines)
-    : m_website(website), m_folders(folders), m_store(std::move(store)), m_deadlines(deadlines)
+SyncRun::SyncRun(const QUrl &website, const Folders &folders, Store store, const Clock &clock,
+                 const SyncRules::Deadlines &deadlines)
+    : m_website(website), m_folders(folders), m_store(std::move(store)), m_clock(clock), m_deadlines(deadlines)
 {
 }
 
@@ -83,7 +85,7 @@ bool SyncRun::run()
     m_runDeadline = QDeadlineTimer(m_deadlines.run);
     QDir().mkpath(m_folders.pictures);
     // What a new calendar.json must keep, and the paintings named so far.
-    m_expected = {m_store.calendarNames(), DateKey::key(QDate::currentDate())};
+    m_expected = {m_store.calendarNames(), DateKey::key(m_clock.now(), m_clock.timeZone())};
     const QSet<QString> namedBefore = m_store.allPictureFiles();
 
     bool changed = false;
@@ -152,7 +154,11 @@ bool SyncRun::download(const QString &path, const QString &destination)
     const HttpResult response = m_http.get(urlFor(path), deadline);
     if (!response.complete || response.status != 200 || !SyncRules::isAcceptablePainting(response.body))
         return false;
-    return !writeAtomically(destination, response.body);
+    if (const auto error = writeAtomically(destination, response.body)) {
+        SystemLog::write(QStringLiteral("Velicor: could not save ") + path + QStringLiteral(": ") + *error);
+        return false;
+    }
+    return true;
 }
 
 QUrl SyncRun::urlFor(const QString &path) const

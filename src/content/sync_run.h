@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class Clock;
+
 // The steps of one content synchronisation. It runs entirely in the background
 // thread that made it; the content store is reached only through `Store`,
 // whose functions run on the main thread and wait for it.
@@ -28,7 +30,8 @@ public:
         QString pictures;
     };
 
-    SyncRun(const QUrl &website, const Folders &folders, Store store,
+    // `clock` says which day is today; it must outlive the run.
+    SyncRun(const QUrl &website, const Folders &folders, Store store, const Clock &clock,
             const SyncRules::Deadlines &deadlines = SyncRules::Deadlines{});
 
     // The whole run; true when it replaced a content file or saved a painting.
@@ -37,7 +40,9 @@ public:
 
     // Whether the local copy of one content file was replaced.
     bool fetchDataFile(const QString &name);
-    // Whether the file at `path` under the web site was saved to `destination`.
+    // Whether the file at `path` under the web site was saved to `destination`;
+    // a download that cannot be written completely leaves nothing behind and
+    // is logged.
     bool download(const QString &path, const QString &destination);
 
 private:
@@ -49,6 +54,7 @@ private:
     QUrl m_website;
     Folders m_folders;
     Store m_store;
+    const Clock &m_clock;
     SyncRules::Deadlines m_deadlines;
     QDeadlineTimer m_runDeadline;
     ContentCheck::Expectations m_expected;

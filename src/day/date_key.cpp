@@ -1,5 +1,7 @@
 #include "date_key.h"
 
+#include <QTimeZone>
+
 namespace DateKey {
 
 QString key(QDate day)
@@ -15,6 +17,11 @@ QString key(QDate day)
         '-', char('0' + d / 10), char('0' + d % 10),
     };
     return QString::fromLatin1(text, 10);
+}
+
+QString key(const QDateTime &instant, const QTimeZone &zone)
+{
+    return key(instant.toTimeZone(zone).date());
 }
 
 QString key(const QDateTime &instant)

@@ -5,10 +5,15 @@
 
 #include <optional>
 
-// Date keys "yyyy-MM-dd" name local calendar days in the system's current time zone.
+class QTimeZone;
+
+// Date keys "yyyy-MM-dd" name local calendar days.
 namespace DateKey {
 
-// The local calendar day of an instant.
+// The calendar day of an instant in `zone`.
+QString key(const QDateTime &instant, const QTimeZone &zone);
+// The same in the process's local time (the command-line tools, which never
+// see the zone change while they run).
 QString key(const QDateTime &instant);
 QString key(QDate day);
 

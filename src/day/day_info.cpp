@@ -50,5 +50,5 @@ FocusPoint DayInfo::focus() const
 QString DayInfo::dateString() const
 {
     return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(date.toLocalTime(), QStringLiteral("dddd, MMMM d, yyyy"));
+        .toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
 }

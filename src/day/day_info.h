@@ -45,6 +45,8 @@ std::optional<LiturgicalColor> liturgicalColor(const QString &rawValue);
 // Everything the wallpaper, the menu and the tools show for one day.
 struct DayInfo {
     QString dateKey;
+    // The instant asked about, expressed in the time zone whose calendar day
+    // dateKey names: its date() is that day.
     QDateTime date;
     QString season;
     Celebration celebration;

@@ -102,7 +102,7 @@ std::optional<QString> member(const QHash<QString, TextRecord> &table, const QSt
 
 qint64 dayOfEra(const QDateTime &instant)
 {
-    const QDate day = instant.toLocalTime().date();
+    const QDate day = instant.date();
     if (!day.isValid())
         return 0;
     // Julian day 1721424 is 1 January of year 1 in the Julian calendar, day 1 of
@@ -272,14 +272,16 @@ DayInfo dayInfo(const ContentTables &tables, const PictureLocator &locator, cons
 }
 
 QStringList upcomingPictureFiles(const ContentTables &tables, const PictureLocator &locator, int days,
-                                 const QString &calendar, const std::function<QDateTime()> &now)
+                                 const QString &calendar, const std::function<QDateTime()> &now,
+                                 const QTimeZone &zone)
 {
     QStringList files;
     for (int i = 0; i < days; ++i) {
-        const QDateTime day = now().addDays(i);
+        // Whole calendar days in the zone: the same wall time i days later.
+        const QDateTime day = now().toTimeZone(zone).addDays(i);
         if (!day.isValid())
             continue;
-        const DayInfo info = dayInfo(tables, locator, DateKey::key(day), day, calendar);
+        const DayInfo info = dayInfo(tables, locator, DateKey::key(day.date()), day, calendar);
         if (info.credit && DisplayNames::isPlainFileName(info.credit->file) && !files.contains(info.credit->file))
             files.append(info.credit->file);
     }

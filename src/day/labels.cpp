@@ -150,7 +150,7 @@ std::pair<QString, std::optional<QString>> split(const QString &name)
 
 QString sundayCycle(const QDateTime &instant)
 {
-    const QDate day = instant.toLocalTime().date();
+    const QDate day = instant.date();
     int year = day.year();
     const QDate christmas(year, 12, 25);
     if (christmas.isValid()) {

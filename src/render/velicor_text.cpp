@@ -19,7 +19,7 @@ bool isGospelReference(const QString &years)
 QString topLine(const DayInfo &info)
 {
     const QString date = QLocale(QLocale::English, QLocale::UnitedStates)
-                             .toString(info.date.toLocalTime().date(), QStringLiteral("MMMM d, yyyy"));
+                             .toString(info.date.date(), QStringLiteral("MMMM d, yyyy"));
     if (info.rankLabel.isEmpty())
         return date;
     return date + separator + info.rankLabel;

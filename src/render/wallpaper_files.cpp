@@ -1,6 +1,7 @@
 #include "wallpaper_renderer.h"
 
 #include "content/saint_data.h"
+#include "system/clock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -73,12 +74,12 @@ WallpaperFileResult WallpaperRenderer::wallpaperFile(const DayInfo &info, QSizeF
     return {path, std::nullopt};
 }
 
-void WallpaperRenderer::cleanUp(int keepingDays) const
+void WallpaperRenderer::cleanUp(const Clock &clock, int keepingDays) const
 {
     QDir dir(folder());
     if (!dir.exists())
         return;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = clock.now();
     const QDateTime cutoff = now.addSecs(-qint64(keepingDays) * 24 * 3600);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

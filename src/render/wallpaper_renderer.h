@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class Clock;
+
 // What went wrong when a wallpaper file could not be had: the drawing error
 // ("Velicor", 1, "Could not draw the wallpaper") or the file system's own.
 struct WallpaperError {
@@ -66,8 +68,9 @@ public:
     static QString fileName(const DayInfo &info, QSizeF pixelSize, bool showText, bool paintingOnRight,
                             const QString &stamp, bool paintingPresent);
 
-    // Removes wallpaper files last modified more than `keepingDays` days ago.
-    void cleanUp(int keepingDays = 3) const;
+    // Removes wallpaper files last modified more than `keepingDays` days
+    // before the clock's present.
+    void cleanUp(const Clock &clock, int keepingDays = 3) const;
 
 private:
     WallpaperRenderer();

@@ -4,7 +4,7 @@
 
 Sha256::Sha256() : m_context(EVP_MD_CTX_new())
 {
-    EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr);
+    m_usable = m_context && EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr) == 1;
 }
 
 Sha256::~Sha256()
@@ -14,19 +14,27 @@ Sha256::~Sha256()
 
 void Sha256::addData(const QByteArray &bytes)
 {
-    EVP_DigestUpdate(m_context, bytes.constData(), size_t(bytes.size()));
+    if (m_usable && EVP_DigestUpdate(m_context, bytes.constData(), size_t(bytes.size())) != 1)
+        m_usable = false;
 }
 
-QByteArray Sha256::result()
+std::optional<QByteArray> Sha256::result()
 {
+    if (!m_usable)
+        return std::nullopt;
+    m_usable = false;  // finished
     QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;
-    EVP_DigestFinal_ex(m_context, reinterpret_cast<unsigned char *>(digest.data()), &length);
+    if (EVP_DigestFinal_ex(m_context, reinterpret_cast<unsigned char *>(digest.data()), &length) != 1 || length != 32)
+        return std::nullopt;
     digest.resize(length);
     return digest;
 }
 
-QByteArray Sha256::hexResult()
+std::optional<QByteArray> Sha256::hexResult()
 {
-    return result().toHex();
+    const auto digest = result();
+    if (!digest)
+        return std::nullopt;
+    return digest->toHex();
 }

@@ -4,10 +4,9 @@
 #include "content/saint_data.h"
 #include "desktop/desktop_factory.h"
 #include "render/wallpaper_renderer.h"
+#include "system/clock.h"
 #include "system/settings.h"
 #include "system/system_log.h"
-
-#include <QDateTime>
 
 #include <cstdio>
 
@@ -19,7 +18,8 @@ int apply(const QStringList &args, qsizetype i)
 {
     const QString word = args.value(i + 1);
     const QString calendar = word == QStringLiteral("us") || word == QStringLiteral("general") ? word : Settings::calendar();
-    const DayInfo day = SaintData::shared().dayInfo(QDateTime::currentDateTime(), calendar);
+    const SystemClock clock;
+    const DayInfo day = SaintData::shared().dayInfo(clock.now(), clock.timeZone(), calendar);
     const bool showText = Settings::showText();
 
     const WallpaperRenderer &renderer = WallpaperRenderer::shared();
@@ -30,7 +30,7 @@ int apply(const QStringList &args, qsizetype i)
             return ApplyWallpapers::ScreenFile{file.path, {}};
         return ApplyWallpapers::ScreenFile{std::nullopt, file.error ? file.error->message : WallpaperError::couldNotDraw().message};
     });
-    renderer.cleanUp(3);
+    renderer.cleanUp(clock, 3);
 
     for (const QString &line : report.lines)
         std::printf("%s\n", line.toLocal8Bit().constData());

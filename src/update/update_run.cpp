@@ -126,7 +126,10 @@ UpdateOutcome install(const UpdateSetup &setup, const UpdateRules::Manifest &man
         return failed(errnoText(archivePath));
     if (!download.complete)
         return downloadRejected();
-    if (!UpdateRules::digestMatches(manifest.sha256, hash.hexResult()))
+    const auto digest = hash.hexResult();
+    if (!digest)
+        return failed(QStringLiteral("could not compute the digest of ") + archivePath);
+    if (!UpdateRules::digestMatches(manifest.sha256, *digest))
         return downloadRejected();
     if (!setup.publicKey.isEmpty()
         && !(manifest.signature && signatureHolds(archive.get(), size, setup.publicKey, *manifest.signature)))

@@ -3,11 +3,15 @@
 #include "sync_fixture.h"
 
 #include "content/sync_rules.h"
+#include "support/fake_clock.h"
 #include "support/nginx_server.h"
+#include "support/table_case.h"
 
 #include <memory>
 
 namespace {
+
+using kalendra_test::PrintTo;
 
 class NginxSync : public SyncFixture {
 protected:
@@ -165,6 +169,49 @@ TEST_F(NginxSync, PaintingsOnDiskAreNotAskedForAndStaleFilesAreRemoved)
                                         QStringLiteral("p2.jpg")}));
     expectStoreReads(v1);
 }
+
+// The coming days are the sync clock's, counted in its zone. The site lists
+// days up to today + 20 with "far.jpg" on the last; today is the machine's
+// local date, as the site's calendar is built around it.
+struct ClockCase {
+    const char *name;
+    int dayOffset;      // the clock's UTC date, from today
+    QTime utcTime;
+    const char *zone;
+    QStringList requested;  // in order
+};
+
+class ClockedSync : public NginxSync, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(ClockedSync, FetchesThePaintingsOfTheClocksComingDays)
+{
+    const ClockCase &c = GetParam();
+    const QDateTime now(QDate::currentDate().addDays(c.dayOffset), c.utcTime, Qt::UTC);
+    sync->setClock(std::make_shared<FakeClock>(now, QTimeZone(c.zone)));
+    EXPECT_EQ(run(), true);
+    QStringList fetched;
+    for (const QString &line : requests().filter(QStringLiteral("GET img/")))
+        fetched.append(line.section(u' ', 1, 1).mid(4));
+    EXPECT_EQ(fetched, c.requested);
+    // The calendar covered the clock's today, so it was taken.
+    EXPECT_EQ(read(contentFolder() + QStringLiteral("/calendar.json")), v1.value(QStringLiteral("calendar.json")));
+}
+
+const QStringList firstThree{QStringLiteral("p0.jpg"), QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ClockedSync,
+    ::testing::Values(
+        ClockCase{"Today", 0, QTime(12, 0), "UTC", firstThree},
+        ClockCase{"TenDaysOn", 10, QTime(12, 0), "UTC",
+                  {QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg"), QStringLiteral("p0.jpg"), QStringLiteral("far.jpg")}},
+        // 02:00 UTC seven days on: still the sixth day in Los Angeles (its
+        // fortnight ends before day 20), already the seventh in Tokyo.
+        ClockCase{"SevenDaysOnInLosAngeles", 7, QTime(2, 0), "America/Los_Angeles",
+                  {QStringLiteral("p0.jpg"), QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg")}},
+        ClockCase{"SevenDaysOnInTokyo", 7, QTime(2, 0), "Asia/Tokyo",
+                  {QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg"), QStringLiteral("p0.jpg"), QStringLiteral("far.jpg")}}),
+    caseName<ClockCase>);
 
 TEST_F(NginxSync, NothingIsRemovedWhenNoCreditCanBeRead)
 {

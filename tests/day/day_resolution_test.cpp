@@ -265,10 +265,21 @@ TEST_F(DayResolutionTest, UpcomingPictureFilesInOrderWithoutRepeats)
     f.credit(QStringLiteral("a")).credit(QStringLiteral("b"), QStringLiteral("shared.jpg"))
         .credit(QStringLiteral("c"), QStringLiteral("shared.jpg"))
         .credit(QStringLiteral("hostile"), QStringLiteral("../../etc/passwd"));
-    const auto clock = [] { return QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::LocalTime); };
-    EXPECT_EQ(DayResolution::upcomingPictureFiles(f.tables, f.locator(), 14, QStringLiteral("us"), clock),
+    const QTimeZone chicago("America/Chicago");
+    const auto clock = [&] { return QDateTime(QDate(2024, 5, 1), QTime(9, 0), chicago); };
+    EXPECT_EQ(DayResolution::upcomingPictureFiles(f.tables, f.locator(), 14, QStringLiteral("us"), clock, chicago),
               QStringList({QStringLiteral("a.jpg"), QStringLiteral("shared.jpg")}));
-    EXPECT_TRUE(DayResolution::upcomingPictureFiles(f.tables, f.locator(), 0, QStringLiteral("us"), clock).isEmpty());
+    EXPECT_TRUE(
+        DayResolution::upcomingPictureFiles(f.tables, f.locator(), 0, QStringLiteral("us"), clock, chicago).isEmpty());
+
+    // The days are counted in the zone given, not in the instant's: 03:00 UTC
+    // on 2 May is still 1 May in Chicago, 2 May in Berlin.
+    const auto early = [] { return QDateTime(QDate(2024, 5, 2), QTime(3, 0), Qt::UTC); };
+    EXPECT_EQ(DayResolution::upcomingPictureFiles(f.tables, f.locator(), 1, QStringLiteral("us"), early, chicago),
+              QStringList{QStringLiteral("a.jpg")});
+    EXPECT_EQ(DayResolution::upcomingPictureFiles(f.tables, f.locator(), 1, QStringLiteral("us"), early,
+                                                  QTimeZone("Europe/Berlin")),
+              QStringList{QStringLiteral("shared.jpg")});
 }
 
 }  // namespace

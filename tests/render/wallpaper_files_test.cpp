@@ -4,6 +4,7 @@
 
 #include "content/saint_data.h"
 #include "system/settings.h"
+#include "support/fake_clock.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -155,38 +156,65 @@ TEST_F(WallpaperFiles, Errors)
     EXPECT_FALSE(unwritable.error->message.isEmpty());
 }
 
-TEST_F(WallpaperFiles, CleanUpRemovesWhatIsOlderThanTheDaysKept)
+// Ages count from the clock's present, not from the machine's: files are dated
+// around a fixed instant years away from any real date.
+TEST_F(WallpaperFiles, CleanUpRemovesWhatIsOlderThanTheDaysKeptByTheClock)
 {
     const QString folder = WallpaperRenderer::folder();
-    QDir().mkpath(folder + QStringLiteral("/old-folder"));
+    const QDateTime written(QDate(2031, 3, 1), QTime(12, 0), Qt::UTC);
     struct Entry {
         const char *name;
-        double ageDays;
+        double ageDays;  // at `written`
     };
-    const Entry entries[] = {{"fresh.jpg", 0.5}, {"two-days.jpg", 2.5}, {"four-days.jpg", 4}, {".hidden-old", 5}};
-    const QDateTime now = QDateTime::currentDateTime();
-    for (const Entry &e : entries) {
-        QFile f(folder + u'/' + QLatin1String(e.name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("x");
-        f.flush();  // a later flush would touch the time again
-        ASSERT_TRUE(f.setFileTime(now.addSecs(-qint64(e.ageDays * 86400)), QFileDevice::FileModificationTime));
+    const Entry entries[] = {{"fresh.jpg", 0.5}, {"two-days.jpg", 2.5}, {"four-days.jpg", 4}, {".hidden-old", 5},
+                             {"old-folder", 10}};
+    struct Case {
+        const char *name;
+        double clockDays;  // the clock's present, in days after `written`
+        int keepingDays;
+        QStringList kept;
+    };
+    const auto names = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *n : list)
+            out.append(QString::fromLatin1(n));
+        return out;
+    };
+    const Case cases[] = {
+        {"three days", 0, 3, names({"fresh.jpg", "two-days.jpg"})},
+        {"a day later", 1, 3, names({"fresh.jpg"})},
+        {"none kept", 0, 0, {}},
+        {"clock set back before every file", -20, 0, names({".hidden-old", "four-days.jpg", "fresh.jpg", "old-folder", "two-days.jpg"})},
+        {"a week kept", 0, 7, names({".hidden-old", "four-days.jpg", "fresh.jpg", "two-days.jpg"})},
+    };
+    for (const Case &c : cases) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder + QStringLiteral("/old-folder"));
+        for (const Entry &e : entries) {
+            const QDateTime modified = written.addSecs(-qint64(e.ageDays * 86400));
+            const QString path = folder + u'/' + QLatin1String(e.name);
+            if (QFileInfo(path).isDir()) {
+                // Qt cannot set a folder's time: the system call can.
+                const timespec times[2] = {{time_t(modified.toSecsSinceEpoch()), 0}, {time_t(modified.toSecsSinceEpoch()), 0}};
+                ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+                continue;
+            }
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+            f.flush();  // a later flush would touch the time again
+            ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        const FakeClock clock(written.addSecs(qint64(c.clockDays * 86400)), QTimeZone("Europe/Berlin"));
+        renderer.cleanUp(clock, c.keepingDays);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), c.kept)
+            << c.name;
     }
-    // Qt cannot set a folder's time: the system call can.
-    const timespec tenDaysAgo[2] = {{std::time(nullptr) - 10 * 86400, 0}, {std::time(nullptr) - 10 * 86400, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder + QStringLiteral("/old-folder")).constData(), tenDaysAgo, 0), 0);
-
-    renderer.cleanUp();
-    const QDir dir(folder);
-    const QStringList kept = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(kept, QStringList({QStringLiteral("fresh.jpg"), QStringLiteral("two-days.jpg")}));
-
-    renderer.cleanUp(0);
-    EXPECT_TRUE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 
     // A missing folder is not an error.
     QDir(folder).removeRecursively();
-    renderer.cleanUp(0);
+    renderer.cleanUp(FakeClock(written), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 }  // namespace

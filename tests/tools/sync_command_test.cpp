@@ -185,4 +185,39 @@ TEST_F(SyncCommand, UnwritableContentFolderIsLoggedAndTheRunGoesOn)
     EXPECT_TRUE(read(home.configHome() + QStringLiteral("/Velicor/settings.ini")).contains("etag.calendar.json="));
 }
 
+// As another user, a picture folder that cannot be written: every painting
+// the coming days need is logged as not saved, and nothing is left in the
+// folder, not even a partly written file; the content files are saved.
+TEST_F(SyncCommand, UnwritablePictureFolderIsLoggedAndKeepsNoPartialFile)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    const QString pictures = contentFolder() + QStringLiteral("/img");
+    QDir().mkpath(pictures);
+    QDir().mkpath(home.configHome() + QStringLiteral("/Velicor"));
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                      | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto shared = open | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    for (const QString &dir : {home.path(), home.dataHome(), home.dataHome() + QStringLiteral("/Velicor"), pictures})
+        ASSERT_TRUE(QFile::setPermissions(dir, open));
+    for (const QString &dir : {contentFolder(), home.configHome(), home.configHome() + QStringLiteral("/Velicor")})
+        ASSERT_TRUE(QFile::setPermissions(dir, shared));
+
+    QStringList args{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env")};
+    args += environment().filter(QRegularExpression(QStringLiteral("^(HOME|XDG_DATA_HOME|XDG_CONFIG_HOME|VELICOR_SITE|PATH)=")));
+    args += {QStringLiteral(KALENDRA_EXECUTABLE), QStringLiteral("--sync")};
+    QProcess process;
+    process.start(QStringLiteral("runuser"), args);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(process.readAllStandardOutput(), "Content changed\n") << err.toStdString();
+    for (const char *name : {"p0.jpg", "p1.jpg", "p2.jpg"})
+        EXPECT_TRUE(err.contains(QStringLiteral("Velicor: could not save img/") + QLatin1String(name) + QStringLiteral(": ")))
+            << name << "\n" << err.toStdString();
+    EXPECT_TRUE(QDir(pictures).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    for (const QString &name : edited.keys())
+        EXPECT_EQ(read(contentFolder() + u'/' + name), edited.value(name)) << name.toStdString();
+}
+
 }  // namespace
