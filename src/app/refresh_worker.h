@@ -32,6 +32,6 @@ public:
 private:
     std::shared_ptr<Desktop> m_desktop;
     QThread m_thread;
-    QObject *m_context;  // lives on m_thread; runs the work there
+    std::unique_ptr<QObject> m_context;  // lives on m_thread; runs the work there
     bool m_busy = false;  // main thread only
 };
