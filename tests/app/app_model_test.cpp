@@ -1,4 +1,6 @@
 #include "model_harness.h"
+#include "desktop/command_runner.h"
+#include "desktop/screen_lister.h"
 #include "system/settings.h"
 #include "system/system_log.h"
 #include "support/temp_home.h"
@@ -382,6 +384,36 @@ TEST_F(HungDesktopTest, TheEventLoopAndTheMenusDayCarryOn)
     EXPECT_EQ(desktop->requests.size(), 2) << "the new day's refresh ran after the hung one";
     EXPECT_EQ(desktop->pictures.value(QStringLiteral("HDMI-1")), h.fileFor(QSize(1920, 1080)));
     EXPECT_FALSE(h.model.lastError());
+}
+
+// A desktop whose command is a real program that outlasts its time limit.
+class SleepingDesktop : public RecordingDesktop {
+public:
+    ProcessCommandRunner runner{1500};
+    QList<std::optional<QString>> setPictures(const QList<PictureAssignment> &assignments) override
+    {
+        const CommandResult done = runner.run(QStringLiteral("sleep"), {QStringLiteral("30")});
+        return everyAssignment(assignments.size(), done.ok() ? std::nullopt : std::optional(done.problem(QStringLiteral("sleep"))));
+    }
+};
+
+TEST(HungCommand, TimersFireWhileTheDesktopsProgramRunsToItsLimit)
+{
+    TempHome home;
+    auto desktop = std::make_shared<SleepingDesktop>();
+    desktop->screenList = {screen(QStringLiteral("DP-1"), 1920, 1080)};
+    ModelHarness h(desktop);
+    h.model.start();
+
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(20);
+    EXPECT_TRUE(spinUntil([&ticks] { return ticks >= 10; }, 5000));
+    EXPECT_TRUE(h.model.refreshing()) << "the ticks came while the program still ran";
+
+    h.settle();
+    EXPECT_EQ(h.model.lastError(), QStringLiteral("sleep: timed out"));
 }
 
 struct CoalesceCase {
