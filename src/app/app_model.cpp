@@ -1,24 +1,13 @@
 #include "app_model.h"
 
+#include "desktop/main_thread_call.h"
 #include "system/settings.h"
 #include "system/system_log.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
-namespace {
-
-// Paths compared as text after making them absolute and clean, so that
-// "/a/./b.jpg" and "/a/b.jpg" count as the same picture.
-QString standardized(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-}  // namespace
-
-AppModel::AppModel(AppServices services, QObject *parent) : QObject(parent), m_services(std::move(services))
+AppModel::AppModel(AppServices services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_worker(m_services.desktop)
 {
     m_timer.setInterval(timerIntervalSeconds * 1000);
     connect(&m_timer, &QTimer::timeout, this, &AppModel::timerFired);
@@ -38,6 +27,18 @@ void AppModel::start()
 
 void AppModel::refresh(bool onlyIfNeeded)
 {
+    if (m_worker.busy()) {
+        // Published even so: the menu shows the new day while the desktop is slow.
+        m_today = m_services.dayInfo(m_services.now(), Settings::calendar());
+        Q_EMIT todayChanged();
+        m_waiting = m_waiting.value_or(true) && onlyIfNeeded;
+        return;
+    }
+    startRefresh(onlyIfNeeded);
+}
+
+void AppModel::startRefresh(bool onlyIfNeeded)
+{
     const DayInfo day = m_services.dayInfo(m_services.now(), Settings::calendar());
     // Published before any screen is handled: the menu shows the new day even
     // when setting the pictures fails.
@@ -45,46 +46,31 @@ void AppModel::refresh(bool onlyIfNeeded)
     Q_EMIT todayChanged();
 
     const bool showText = Settings::showText();
-    const QList<ScreenInfo> screens = m_services.desktop->screens();
-    // One message per screen, kept in screen order so the last failing screen wins.
-    QList<std::optional<QString>> failures(screens.size());
-    QList<PictureAssignment> assignments;
-    QList<qsizetype> assignedScreen;
+    // Called on the worker's thread; the wallpapers are drawn on this one.
+    auto fileFor = [wallpapers = m_services.wallpapers, day, showText](const ScreenInfo &screen) {
+        WallpaperFile file;
+        MainThreadCall::run([&] { file = wallpapers->wallpaperFile(day, screen.pixelSize, showText, screen.topInset); });
+        return ScreenRefresh::ScreenFile{file.path, file.error};
+    };
+    QPointer<AppModel> self(this);
+    m_worker.start(std::move(fileFor), onlyIfNeeded, [self](const ScreenRefresh::Result &result) {
+        if (self)
+            self->finishRefresh(result);
+    });
+}
 
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        const ScreenInfo &screen = screens[i];
-        const WallpaperFile file =
-            m_services.wallpapers->wallpaperFile(day, screen.pixelSize, showText, screen.topInset);
-        if (!file.path) {
-            failures[i] = file.error;
-            continue;
-        }
-        if (onlyIfNeeded) {
-            const std::optional<QString> current = m_services.desktop->currentPicture(screen);
-            if (current && standardized(*current) == standardized(*file.path))
-                continue;
-        }
-        assignments.append({screen, *file.path});
-        assignedScreen.append(i);
-    }
-
-    if (!assignments.isEmpty()) {
-        const QList<std::optional<QString>> results = m_services.desktop->setPictures(assignments);
-        for (qsizetype k = 0; k < assignments.size(); ++k) {
-            if (k < results.size() && results[k])
-                failures[assignedScreen[k]] = results[k];
-        }
-    }
-
-    std::optional<QString> pending;
-    for (const std::optional<QString> &failure : failures) {
-        if (!failure)
-            continue;
-        SystemLog::write(QStringLiteral("Velicor: ") + *failure);
-        pending = failure;
-    }
-    setLastError(pending);
+void AppModel::finishRefresh(const ScreenRefresh::Result &result)
+{
+    for (const QString &failure : result.failures)
+        SystemLog::write(QStringLiteral("Velicor: ") + failure);
+    setLastError(result.problem);
     m_services.wallpapers->cleanUp(keptWallpaperDays);
+
+    if (m_waiting) {
+        const bool onlyIfNeeded = *m_waiting;
+        m_waiting.reset();
+        startRefresh(onlyIfNeeded);
+    }
 }
 
 void AppModel::syncContent()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_services.h"
+#include "app/refresh_worker.h"
 
 #include <QObject>
 #include <QTimer>
@@ -9,7 +10,8 @@
 
 // The long-lived controller: decides when the wallpaper is brought up to date,
 // sets every screen's picture, starts content synchronisation, and publishes
-// the day it shows and the last problem for the menu. Main thread only.
+// the day it shows and the last problem for the menu. Main thread only; the
+// desktop's part of each refresh runs on the refresh worker's thread.
 class AppModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(std::optional<DayInfo> today READ today NOTIFY todayChanged)
@@ -33,7 +35,12 @@ public:
     void start();
     // Brings today, the desktop pictures and lastError up to date. With
     // onlyIfNeeded, a screen already showing the right file is left alone.
+    // Today is published at once; the pictures and lastError follow when the
+    // desktop has answered. A request while a refresh runs is kept and run
+    // once after it (a full refresh wins over a partial one).
     void refresh(bool onlyIfNeeded);
+    // Whether a refresh runs or waits to run.
+    bool refreshing() const { return m_worker.busy() || m_waiting.has_value(); }
     void syncContent();
 
     // Events, wired by the program to their sources.
@@ -48,6 +55,8 @@ Q_SIGNALS:
 
 private:
     void setLastError(const std::optional<QString> &error);
+    void startRefresh(bool onlyIfNeeded);
+    void finishRefresh(const ScreenRefresh::Result &result);
 
     AppServices m_services;
     std::optional<DayInfo> m_today;
@@ -55,4 +64,6 @@ private:
     QTimer m_timer;
     bool m_started = false;
     QDateTime m_lastSync;  // invalid: never
+    std::optional<bool> m_waiting;  // a refresh asked for while one ran: its onlyIfNeeded
+    RefreshWorker m_worker;         // last: it ends its thread before the rest goes
 };

@@ -24,7 +24,9 @@ struct PictureAssignment {
 
 // The desktop the user's session runs: lists the screens, reads and sets each
 // screen's picture. One implementation per desktop, chosen from the session's
-// environment. Main thread only.
+// environment. Not safe for use from two threads at once: the tray uses its
+// desktop from one refresh thread only (and calls watchWorkspace, which
+// touches nothing else, on the main thread).
 class Desktop {
 public:
     virtual ~Desktop() = default;

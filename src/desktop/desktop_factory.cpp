@@ -29,7 +29,9 @@ ScreenLister listerFor(ScreenSource source, CommandRunner &runner)
     return &QtScreens::list;
 }
 
-// Owns the runner of the session's desktop.
+// Owns the runner of the session's desktop. The tray calls watchWorkspace on
+// the main thread and everything else on its refresh thread: the watcher and
+// the backend share nothing but the choice, which never changes.
 class OwningDesktop : public Desktop {
 public:
     OwningDesktop() : m_choice(chooseDesktop(sessionEnvironment())), m_desktop(makeDesktop(m_choice, m_runner)) {}

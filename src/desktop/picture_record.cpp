@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 
@@ -40,12 +41,21 @@ void PictureRecord::setExtra(const QString &key, const QJsonValue &value)
     m_root.insert(key, value);
 }
 
-bool PictureRecord::save() const
+std::optional<QString> PictureRecord::save() const
 {
-    QDir().mkpath(DataPaths::desktopFolder());
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("could not save %1: cannot make the folder %2").arg(m_path, folder);
     QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(QJsonDocument(m_root).toJson());
-    return out.commit();
+    const QByteArray text = QJsonDocument(m_root).toJson();
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return QStringLiteral("could not save %1: %2").arg(m_path, out.errorString());
+    return std::nullopt;
+}
+
+void PictureRecord::markUnsaved(QList<std::optional<QString>> &results, const QString &problem)
+{
+    for (std::optional<QString> &result : results)
+        if (!result)
+            result = problem;
 }

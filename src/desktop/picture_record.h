@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,9 +21,15 @@ public:
     QJsonValue extra(const QString &key) const;
     void setExtra(const QString &key, const QJsonValue &value);
 
-    bool save() const;  // atomically
+    // Writes the record atomically; the message of the failure, if any.
+    std::optional<QString> save() const;
 
     QString path() const { return m_path; }
+
+    // A backend whose pictures are shown but whose record could not be saved:
+    // each success becomes that failure (what the desktop shows would be
+    // misread next time, and a process started for it would be lost).
+    static void markUnsaved(QList<std::optional<QString>> &results, const QString &problem);
 
 private:
     QString m_path;

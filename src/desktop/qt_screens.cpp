@@ -1,5 +1,7 @@
 #include "qt_screens.h"
 
+#include "main_thread_call.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -7,7 +9,9 @@
 
 namespace QtScreens {
 
-QList<ScreenInfo> list()
+namespace {
+
+QList<ScreenInfo> listHere()
 {
     QList<ScreenInfo> screens;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -22,6 +26,16 @@ QList<ScreenInfo> list()
         s.topInset = std::max(0, int(std::lround((screen->availableGeometry().top() - frame.top()) * ratio)));
         screens.append(s);
     }
+    return screens;
+}
+
+}  // namespace
+
+QList<ScreenInfo> list()
+{
+    // Qt keeps its screens on the main thread; a refresh thread asks there.
+    QList<ScreenInfo> screens;
+    MainThreadCall::run([&screens] { screens = listHere(); });
     return screens;
 }
 

@@ -24,15 +24,17 @@ int apply(const QStringList &args, qsizetype i)
 
     const WallpaperRenderer &renderer = WallpaperRenderer::shared();
     const std::unique_ptr<Desktop> desktop = sessionDesktop();
-    const ApplyWallpapers::Report report = ApplyWallpapers::run(*desktop, [&](const ScreenInfo &screen) {
+    const auto fileFor = [&](const ScreenInfo &screen) {
         const WallpaperFileResult file = renderer.wallpaperFile(day, QSizeF(screen.pixelSize), showText, screen.topInset);
         if (file.path)
-            return ApplyWallpapers::ScreenFile{file.path, {}};
-        return ApplyWallpapers::ScreenFile{std::nullopt, file.error ? file.error->message : WallpaperError::couldNotDraw().message};
-    });
+            return ScreenRefresh::ScreenFile{file.path, {}};
+        return ScreenRefresh::ScreenFile{std::nullopt, file.error ? file.error->message : WallpaperError::couldNotDraw().message};
+    };
+    // Every screen is set, as a full refresh of the tray does.
+    const ScreenRefresh::Result report = ScreenRefresh::run(*desktop, fileFor, false);
     renderer.cleanUp(clock, 3);
 
-    for (const QString &line : report.lines)
+    for (const QString &line : ApplyWallpapers::lines(report))
         std::printf("%s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
     for (const QString &failure : report.failures)

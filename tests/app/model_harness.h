@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/app_model.h"
-#include "recording_desktop.h"
+#include "support/event_loop.h"
+#include "support/recording_desktop.h"
 
 #include <QDir>
+
+#include <gtest/gtest.h>
 
 // Everything the app model is given, held in memory: a fake clock, the
 // recording desktop, wallpaper files named after their request, and records of
@@ -55,7 +58,7 @@ public:
 struct ModelHarness {
     QDateTime now{QDate(2024, 12, 15), QTime(9, 0)};
     QStringList dayRequests;  // "date calendar" per resolution
-    std::shared_ptr<RecordingDesktop> desktop = std::make_shared<RecordingDesktop>();
+    std::shared_ptr<RecordingDesktop> desktop;
     std::shared_ptr<FakeWallpapers> wallpapers = std::make_shared<FakeWallpapers>();
     std::shared_ptr<FakeSyncer> syncer = std::make_shared<FakeSyncer>();
     std::shared_ptr<CountingUpdates> updates = std::make_shared<CountingUpdates>();
@@ -63,7 +66,10 @@ struct ModelHarness {
     int firstLaunchRuns = 0;
     AppModel model;
 
-    ModelHarness() : model(services()) {}
+    explicit ModelHarness(std::shared_ptr<RecordingDesktop> recording = std::make_shared<RecordingDesktop>())
+        : desktop(std::move(recording)), model(services())
+    {
+    }
 
     AppServices services()
     {
@@ -85,6 +91,13 @@ struct ModelHarness {
         s.later = [this](int ms, std::function<void()> work) { delayed.append({ms, std::move(work)}); };
         s.firstLaunch = [this] { ++firstLaunchRuns; };
         return s;
+    }
+
+    // Lets the refreshes asked for so far finish: they run on the model's
+    // worker and come back through the event loop.
+    void settle()
+    {
+        EXPECT_TRUE(spinUntil([this] { return !model.refreshing(); }, 10000)) << "a refresh never finished";
     }
 
     QString fileFor(QSize size, bool showText = true) const

@@ -108,6 +108,7 @@ TEST_F(TrayMenuTest, FollowsTheModel)
     h.desktop->screenList = {screen(u"A"_s, 800, 600)};
     h.wallpapers->failingSizes = {QSize(800, 600)};
     h.model.refresh(false);
+    h.settle();
     const QStringList entries = shown(*menu.menu());
     ASSERT_EQ(entries.size(), 11);
     EXPECT_EQ(entries[0], u"[Headline 2024-12-15]"_s);
@@ -118,6 +119,7 @@ TEST_F(TrayMenuTest, FollowsTheModel)
 
     h.wallpapers->failingSizes.clear();
     h.model.refresh(false);
+    h.settle();
     EXPECT_EQ(shown(*menu.menu()).size(), 10) << "the problem line is gone";
     EXPECT_EQ(shown(*menu.menu())[2], u"-"_s);
 }
@@ -128,7 +130,8 @@ TEST_F(TrayMenuTest, CommandsDoWhatTheySay)
     QAction *refresh = entry(u"Refresh Wallpaper Now"_s);
     ASSERT_TRUE(refresh);
     refresh->trigger();
-    refresh->trigger();
+    refresh->trigger();  // while the first runs: run once after it
+    h.settle();
     EXPECT_EQ(h.desktop->requests.size(), 2) << "never skipped as unnecessary";
     EXPECT_EQ(h.syncer->calendars.size(), 2);
 

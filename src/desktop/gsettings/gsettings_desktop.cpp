@@ -169,10 +169,12 @@ QList<std::optional<QString>> GsettingsDesktop::setPictures(const QList<PictureA
         return everyAssignment(assignments.size(), problem);
 
     record.setExtra(compositeKey, files.size() > 1 ? picture : QString());
-    record.save();
+    QList<std::optional<QString>> results = everyAssignment(assignments.size(), std::nullopt);
+    if (const auto problem = record.save())
+        PictureRecord::markUnsaved(results, m_profile.desktopName + QStringLiteral(": ") + *problem);
     if (files.size() > 1)
         removeOtherComposites(m_profile.recordName, picture);
     else
         removeOtherComposites(m_profile.recordName, QString());
-    return everyAssignment(assignments.size(), std::nullopt);
+    return results;
 }

@@ -13,6 +13,8 @@ PlasmaDesktop::PlasmaDesktop(ScriptEvaluator evaluate, ScreenLister screens)
 {
 }
 
+// Called on the tray's refresh thread: the shared session connection may be
+// used from any thread (Qt's D-Bus connections are thread-safe since Qt 5.6).
 PlasmaDesktop::Answer PlasmaDesktop::evaluateOverDBus(const QString &script)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),

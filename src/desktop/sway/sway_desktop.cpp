@@ -144,6 +144,7 @@ QList<std::optional<QString>> SwayDesktop::setPictures(const QList<PictureAssign
             results.append(std::nullopt);
         }
     }
-    record.save();
+    if (const auto problem = record.save())
+        PictureRecord::markUnsaved(results, QStringLiteral("sway: ") + *problem);
     return results;
 }

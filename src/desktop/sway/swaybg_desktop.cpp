@@ -54,6 +54,7 @@ QList<std::optional<QString>> SwaybgDesktop::setPictures(const QList<PictureAssi
         results.append(std::nullopt);
     }
     record.setExtra(processesKey, processes);
-    record.save();
+    if (const auto problem = record.save())
+        PictureRecord::markUnsaved(results, m_name + QStringLiteral(": ") + *problem);
     return results;
 }

@@ -6,6 +6,7 @@
 #include "x11_connection.h"
 
 #include <algorithm>
+#include <vector>
 
 
 namespace {
@@ -41,16 +42,34 @@ std::optional<QImage::Format> imageFormat(xcb_connection_t *c, uint8_t depth)
     return std::nullopt;
 }
 
+using Cookies = std::vector<xcb_void_cookie_t>;
+
+// The first error the server gave for any of the requests, as a message part.
+std::optional<QString> firstError(xcb_connection_t *c, const Cookies &cookies)
+{
+    std::optional<QString> problem;
+    for (const xcb_void_cookie_t cookie : cookies) {
+        const Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+        if (error && !problem)
+            problem = QStringLiteral("the X server refused the background (error %1, request %2)")
+                          .arg(error->error_code)
+                          .arg(error->major_code);
+    }
+    return problem;
+}
+
 // Sends the image to the pixmap in strips that fit the server's request size.
-void putImage(xcb_connection_t *c, xcb_pixmap_t pixmap, xcb_gcontext_t gc, const QImage &image, uint8_t depth)
+void putImage(xcb_connection_t *c, xcb_pixmap_t pixmap, xcb_gcontext_t gc, const QImage &image, uint8_t depth,
+              Cookies &cookies)
 {
     const uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - 64;
     const int stride = int(image.bytesPerLine());
     const int rowsPerStrip = std::max(1, int(maxBytes / uint32_t(stride)));
     for (int y = 0; y < image.height(); y += rowsPerStrip) {
         const int rows = std::min(rowsPerStrip, image.height() - y);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(image.width()), uint16_t(rows), 0, int16_t(y), 0,
-                      depth, uint32_t(stride * rows), image.constScanLine(y));
+        cookies.push_back(xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(image.width()),
+                                                uint16_t(rows), 0, int16_t(y), 0, depth, uint32_t(stride * rows),
+                                                image.constScanLine(y)));
     }
 }
 
@@ -76,17 +95,32 @@ std::optional<QString> showOnRoot(const QImage &canvas, xcb_pixmap_t *shown)
     const xcb_pixmap_t oldRoot = pixmapProperty(c, root, rootPmap);
     const xcb_pixmap_t oldEsetroot = pixmapProperty(c, root, esetroot);
 
-    const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, screen->root_depth, pixmap, root, screen->width_in_pixels, screen->height_in_pixels);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, pixmap, 0, nullptr);
-    putImage(c, pixmap, gc, image, screen->root_depth);
-    xcb_free_gc(c, gc);
+    if (rootPmap == XCB_ATOM_NONE || esetroot == XCB_ATOM_NONE)
+        return QStringLiteral("the X server gave no atom for the background");
 
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, rootPmap, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, esetroot, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
-    xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXMAP, &pixmap);
-    xcb_clear_area(c, 0, root, 0, 0, 0, 0);
+    // The pixmap is drawn and checked before anything points at it, so a
+    // refused pixmap never becomes the background.
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    Cookies drawing{xcb_create_pixmap_checked(c, screen->root_depth, pixmap, root, screen->width_in_pixels,
+                                              screen->height_in_pixels)};
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    drawing.push_back(xcb_create_gc_checked(c, gc, pixmap, 0, nullptr));
+    putImage(c, pixmap, gc, image, screen->root_depth, drawing);
+    xcb_free_gc(c, gc);
+    if (auto problem = firstError(c, drawing)) {
+        xcb_free_pixmap(c, pixmap);
+        xcb_flush(c);
+        return problem;
+    }
+
+    const Cookies showing{
+        xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, root, rootPmap, XCB_ATOM_PIXMAP, 32, 1, &pixmap),
+        xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, root, esetroot, XCB_ATOM_PIXMAP, 32, 1, &pixmap),
+        xcb_change_window_attributes_checked(c, root, XCB_CW_BACK_PIXMAP, &pixmap),
+        xcb_clear_area_checked(c, 0, root, 0, 0, 0, 0),
+    };
+    if (auto problem = firstError(c, showing))
+        return problem;
 
     // The previous setter's pixmap lives in its retained client: free it, but
     // only when both properties agree that it is the background's.
@@ -152,6 +186,8 @@ QList<std::optional<QString>> X11RootDesktop::setPictures(const QList<PictureAss
     if (auto problem = showOnRoot(canvas.image, &pixmap))
         return everyAssignment(assignments.size(), m_name + QStringLiteral(": ") + *problem);
     record.setExtra(pixmapKey, qint64(pixmap));
-    record.save();
-    return everyAssignment(assignments.size(), std::nullopt);
+    QList<std::optional<QString>> results = everyAssignment(assignments.size(), std::nullopt);
+    if (const auto problem = record.save())
+        PictureRecord::markUnsaved(results, m_name + QStringLiteral(": ") + *problem);
+    return results;
 }

@@ -4,6 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <optional>
+
 // A desktop held in memory: its screens, the picture each shows, and every
 // request to set pictures. Failures can be planned per screen.
 class RecordingDesktop : public Desktop {
@@ -12,6 +15,7 @@ public:
     QHash<QString, QString> pictures;          // screen name → path shown
     QHash<QString, QString> failures;          // screen name → message of a refused change
     QList<QList<PictureAssignment>> requests;  // each setPictures call
+    std::optional<qsizetype> answerLimit;      // answers given per call, when fewer than asked
     std::function<void()> workspaceCallback;
 
     QString name() const override { return QStringLiteral("recording"); }
@@ -34,6 +38,8 @@ public:
             pictures.insert(assignment.screen.name, assignment.file);
             results.append(std::nullopt);
         }
+        if (answerLimit)
+            results.resize(std::min(*answerLimit, results.size()));
         return results;
     }
     void watchWorkspace(std::function<void()> changed) override { workspaceCallback = std::move(changed); }
