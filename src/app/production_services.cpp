@@ -4,6 +4,7 @@
 #include "content/saint_data.h"
 #include "desktop/desktop_factory.h"
 #include "render/wallpaper_renderer.h"
+#include "system/settings.h"
 #include "system/site.h"
 #include "system/system_log.h"
 #include "update/updater.h"
@@ -20,8 +21,9 @@ class RenderedWallpapers : public WallpaperSource {
 public:
     WallpaperFile wallpaperFile(const DayInfo &day, QSize pixelSize, bool showText, int topInset) override
     {
+        const WallpaperOptions options{showText, Settings::paintingOnRight(), double(topInset)};
         const WallpaperFileResult result =
-            WallpaperRenderer::shared().wallpaperFile(day, QSizeF(pixelSize), showText, topInset);
+            WallpaperRenderer::shared().wallpaperFile(day, QSizeF(pixelSize), options, SaintData::shared().stamp());
         if (result.path)
             return {result.path, {}};
         return {std::nullopt, result.error ? result.error->message : WallpaperError::couldNotDraw().message};
