@@ -7,7 +7,6 @@
 #include "day/display_names.h"
 #include "system/app_bundle.h"
 #include "system/data_paths.h"
-#include "system/sha256.h"
 #include "system/system_log.h"
 #include "system/whole_file.h"
 
@@ -186,16 +185,4 @@ QSet<QString> SaintData::allPictureFiles() const
         if (DisplayNames::isPlainFileName(credit.file))
             files.insert(credit.file);
     return files;
-}
-
-QString SaintData::stamp() const
-{
-    if (!m_stamp) {
-        Sha256 hash;
-        for (const QByteArray &bytes : m_stampInput)
-            hash.addData(bytes);
-        m_stamp = QString::fromLatin1(hash.hexResult().left(8));
-        m_stampInput.clear();
-    }
-    return *m_stamp;
 }

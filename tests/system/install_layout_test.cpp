@@ -86,6 +86,25 @@ TEST(InstallLayout, ApplicationFolderStartsItsParts)
     }
 }
 
+// What the entry loads at start is what drawing and listing need: the libraries
+// of the tray program, the sync, the updater and the smart crop belong to its parts.
+TEST(InstallLayout, TheEntryLoadsNoLibraryOfItsParts)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), QStringLiteral(KALENDRA_BINARY_DIR "/Kalendra.app/Contents/bin/kalendra")});
+    ASSERT_TRUE(readelf.waitForFinished(60000));
+    ASSERT_EQ(readelf.exitCode(), 0);
+    QStringList needed;
+    for (const QByteArray &line : readelf.readAllStandardOutput().split('\n'))
+        if (line.contains("(NEEDED)"))
+            needed.append(QString::fromLatin1(line.mid(line.indexOf('[') + 1).chopped(1)));
+    EXPECT_TRUE(needed.contains(QStringLiteral("libQt6Gui.so.6"))) << needed.join(u' ').toStdString();
+    for (const char *library : {"libQt6Widgets", "libQt6Network", "libQt6DBus", "libopencv", "libdlib", "libcrypto",
+                                "libarchive", "libxcb", "liblapack", "libblas"})
+        for (const QString &name : needed)
+            EXPECT_FALSE(name.startsWith(QLatin1String(library))) << name.toStdString();
+}
+
 TEST(InstallLayout, AMissingOrBrokenPartIsOneLineAndStatusOne)
 {
     TempHome home;

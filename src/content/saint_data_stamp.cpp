@@ -1,0 +1,17 @@
+#include "saint_data.h"
+
+#include "system/sha256.h"
+
+// Apart from the rest of the store, so a program that never asks for the stamp
+// (the entry draws one day) links no SHA-256 and loads no libcrypto.
+QString SaintData::stamp() const
+{
+    if (!m_stamp) {
+        Sha256 hash;
+        for (const QByteArray &bytes : m_stampInput)
+            hash.addData(bytes);
+        m_stamp = QString::fromLatin1(hash.hexResult().left(8));
+        m_stampInput.clear();
+    }
+    return *m_stamp;
+}
