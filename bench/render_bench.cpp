@@ -126,7 +126,7 @@ void BM_Render(benchmark::State &state)
     const QSizeF size(double(state.range(0)), double(state.range(1)));
     size_t bytes = 0;
     for (auto _ : state) {
-        const auto jpeg = WallpaperRenderer::shared().render(fixture().info, size, true, 74);
+        const auto jpeg = WallpaperRenderer::shared().render(fixture().info, size, {true, true, 74});
         bytes = jpeg ? size_t(jpeg->size()) : 0;
         benchmark::DoNotOptimize(bytes);
     }
@@ -138,7 +138,7 @@ void BM_Render(benchmark::State &state)
 QImage wallpaperCanvas(const benchmark::State &state)
 {
     const QSizeF size(double(state.range(0)), double(state.range(1)));
-    const auto jpeg = WallpaperRenderer::shared().render(fixture().info, size, true, 74);
+    const auto jpeg = WallpaperRenderer::shared().render(fixture().info, size, {true, true, 74});
     return QImage::fromData(*jpeg, "JPEG").convertToFormat(QImage::Format_RGB32);
 }
 

@@ -7,8 +7,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nginx-light openssl xvfb xauth time
-  # The render benchmark's command-line floor: djpeg and cjpeg.
-  libjpeg-turbo-progs
+  # The wallpaper's JPEG encoding (libjpeg-turbo); the render benchmark's
+  # command-line floor: djpeg and cjpeg.
+  libjpeg62-turbo-dev libjpeg-turbo-progs
   # Desktop pictures: xcb for the root window and screens, Qt's Wayland platform.
   libxcb-randr0-dev qt6-wayland
   # Desktop tests: the settings tools and schemas, real display servers and screen readers.

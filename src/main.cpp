@@ -1,10 +1,29 @@
-#include "app/application.h"
+#include "system/app_bundle.h"
 #include "tools/command_line_tools.h"
+#include "tools/help_text.h"
+#include "tools/program_parts.h"
+#include "tools/tool_modes.h"
 
+// The entry `kalendra`: it draws and lists days itself and hands the tray
+// program and the other modes to the part that carries their libraries.
 int main(int argc, char **argv)
 {
-    // Tool modes come first, before anything of the desktop program exists.
-    if (const auto status = CommandLineTools::runIfRequested(argc, argv))
-        return *status;
-    return runApplication(argc, argv);
+    using CommandLineTools::Mode;
+    using CommandLineTools::Part;
+    const QStringList args = CommandLineTools::arguments(argc, argv);
+    if (const auto help = HelpText::requested(args))
+        return HelpText::answer(*help);
+    const auto request = CommandLineTools::requestedMode(args);
+    const Part part = CommandLineTools::partFor(request);
+    if (part != Part::entry)
+        return ProgramParts::exec(AppBundle::partsFolder() + u'/' + ProgramParts::fileName(part), argv);
+
+    CommandLineTools::ModeFunction mode = nullptr;
+    switch (request->mode) {
+    case Mode::render: mode = ToolModes::render; break;
+    case Mode::days: mode = ToolModes::days; break;
+    case Mode::icon: mode = ToolModes::icon; break;
+    default: return 1;
+    }
+    return CommandLineTools::runMode(*request, args, argc, argv, mode);
 }

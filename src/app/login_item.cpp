@@ -1,5 +1,6 @@
 #include "login_item.h"
 
+#include "system/app_bundle.h"
 #include "system/system_log.h"
 
 #include <QCoreApplication>
@@ -23,9 +24,10 @@ QString installedExecutable()
 {
     if (!executableOverride().isEmpty())
         return executableOverride();
-    // The running program's own file, symlinks resolved: that path stays valid
-    // after a self-update, which swaps the application folder in place.
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    // The program's entry beside the running part, symlinks resolved: that
+    // path stays valid after a self-update, which swaps the application folder
+    // in place.
+    return AppBundle::programFile();
 }
 
 void logFailure(const QString &error)

@@ -5,6 +5,7 @@
 #include "desktop/desktop_factory.h"
 #include "render/wallpaper_renderer.h"
 #include "system/clock.h"
+#include "system/settings.h"
 #include "system/site.h"
 #include "system/system_log.h"
 #include "update/updater.h"
@@ -23,8 +24,9 @@ public:
 
     WallpaperFile wallpaperFile(const DayInfo &day, QSize pixelSize, bool showText, int topInset) override
     {
+        const WallpaperOptions options{showText, Settings::paintingOnRight(), double(topInset)};
         const WallpaperFileResult result =
-            WallpaperRenderer::shared().wallpaperFile(day, QSizeF(pixelSize), showText, topInset);
+            WallpaperRenderer::shared().wallpaperFile(day, QSizeF(pixelSize), options, SaintData::shared().stamp());
         if (result.path)
             return {result.path, {}};
         return {std::nullopt, result.error ? result.error->message : WallpaperError::couldNotDraw().message};

@@ -119,7 +119,14 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
                 });
                 table.squeeze();
             };
-            parsed.insert(calendar.key, CalendarTable(bytes, findOne, fill));
+            // The whole file was checked: an object with anything but
+            // spaces between its braces has a member.
+            qsizetype first = days.begin + 1;
+            while (first < days.end && (bytes.at(first) == ' ' || bytes.at(first) == '\t' ||
+                                        bytes.at(first) == '\n' || bytes.at(first) == '\r'))
+                ++first;
+            const bool hasDays = first < days.end && bytes.at(first) != '}';
+            parsed.insert(calendar.key, CalendarTable(bytes, findOne, fill, hasDays));
         }
         if (allObjects)
             tables.calendars = std::move(parsed);

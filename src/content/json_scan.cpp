@@ -240,10 +240,20 @@ qsizetype skipChecked(const char *s, qsizetype i, qsizetype end)
     while (i < end) {
         const char c = s[i];
         if (c == '"') {
+            // The closing quote is the first one not escaped by an odd run of
+            // backslashes; memchr finds the candidates far faster than a loop.
             ++i;
-            while (s[i] != '"')
-                i += s[i] == '\\' ? 2 : 1;
-            ++i;
+            for (;;) {
+                const auto *quote = static_cast<const char *>(std::memchr(s + i, '"', size_t(end - i)));
+                if (!quote)
+                    return end;
+                qsizetype backslashes = 0;
+                for (const char *p = quote; p > s + i && p[-1] == '\\'; --p)
+                    ++backslashes;
+                i = quote - s + 1;
+                if (backslashes % 2 == 0)
+                    break;
+            }
             if (depth == 0)
                 return i;
             continue;

@@ -8,11 +8,9 @@
 #include "system/app_bundle.h"
 #include "system/clock.h"
 #include "system/data_paths.h"
-#include "system/sha256.h"
 #include "system/system_log.h"
 #include "system/whole_file.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,24 +193,4 @@ QSet<QString> SaintData::allPictureFiles() const
         if (DisplayNames::isPlainFileName(credit.file))
             files.insert(credit.file);
     return files;
-}
-
-QString SaintData::stamp() const
-{
-    if (!m_stamp) {
-        Sha256 hash;
-        for (const QByteArray &bytes : m_stampInput)
-            hash.addData(bytes);
-        auto digest = hash.hexResult();
-        if (!digest) {
-            // OpenSSL failed: the same digest from Qt's own (slower) code.
-            QCryptographicHash portable(QCryptographicHash::Sha256);
-            for (const QByteArray &bytes : m_stampInput)
-                portable.addData(bytes);
-            digest = portable.result().toHex();
-        }
-        m_stamp = QString::fromLatin1(digest->left(8));
-        m_stampInput.clear();
-    }
-    return *m_stamp;
 }

@@ -17,8 +17,9 @@ CalendarTable::CalendarTable(const QJsonObject &days)
     }
 }
 
-CalendarTable::CalendarTable(const QByteArray &source, Finder findOne, std::function<void(CalendarTable &)> fill)
-    : m_source(source), m_pendingFill(std::move(fill)), m_findOne(std::move(findOne))
+CalendarTable::CalendarTable(const QByteArray &source, Finder findOne, std::function<void(CalendarTable &)> fill,
+                             bool hasEntries)
+    : m_source(source), m_pendingFill(std::move(fill)), m_findOne(std::move(findOne)), m_hasPendingEntries(hasEntries)
 {
 }
 

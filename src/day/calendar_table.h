@@ -26,8 +26,10 @@ public:
     // A table whose entries `fill` inserts when they are first needed, not now.
     // The first lookup of a day asks `findOne` instead (one pass over the text
     // without building an index), so a tool that draws one day indexes nothing;
-    // any further read indexes the whole table.
-    CalendarTable(const QByteArray &source, Finder findOne, std::function<void(CalendarTable &)> fill);
+    // any further read indexes the whole table. `hasEntries` tells, before
+    // that, whether `fill` will insert anything (isEmpty() indexes nothing).
+    CalendarTable(const QByteArray &source, Finder findOne, std::function<void(CalendarTable &)> fill,
+                  bool hasEntries);
 
     // Adds (or replaces) the entry `key` whose JSON text is source[begin, begin + length).
     // Every entry of one table must come from the same `source`.
@@ -37,7 +39,7 @@ public:
     QJsonValue value(const QString &key) const;
     bool contains(const QString &key) const { return entries().contains(key); }
     qsizetype size() const { return entries().size(); }
-    bool isEmpty() const { return entries().isEmpty(); }
+    bool isEmpty() const { return m_pendingFill ? !m_hasPendingEntries : entries().isEmpty(); }
     void reserve(qsizetype size) { m_entries.reserve(size); }
     void squeeze() { m_entries.squeeze(); }
 
@@ -53,4 +55,5 @@ private:
     mutable QHash<QString, Span> m_entries;
     mutable std::function<void(CalendarTable &)> m_pendingFill;  // set until filled in
     mutable Finder m_findOne;                                     // set until used once
+    bool m_hasPendingEntries = false;                             // what the pending fill will give
 };

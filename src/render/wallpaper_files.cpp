@@ -1,6 +1,5 @@
 #include "wallpaper_renderer.h"
 
-#include "content/saint_data.h"
 #include "system/clock.h"
 
 #include <QDateTime>
@@ -52,19 +51,18 @@ QString WallpaperRenderer::fileName(const DayInfo &info, QSizeF pixelSize, bool 
            u'_' + safeNamePart(info.celebration.id) + QStringLiteral(".jpg");
 }
 
-WallpaperFileResult WallpaperRenderer::wallpaperFile(const DayInfo &info, QSizeF pixelSize, bool showText,
-                                                     double topInset) const
+WallpaperFileResult WallpaperRenderer::wallpaperFile(const DayInfo &info, QSizeF pixelSize,
+                                                     const WallpaperOptions &options, const QString &stamp) const
 {
     if (!canvasSize(pixelSize))
         return {std::nullopt, WallpaperError::couldNotDraw()};
     const bool paintingPresent = info.imageURL && QFileInfo::exists(*info.imageURL);
     const QString path = folder() + u'/' +
-                         fileName(info, pixelSize, showText, paintingOnRight(), SaintData::shared().stamp(),
-                                  paintingPresent);
+                         fileName(info, pixelSize, options.showText, options.paintingOnRight, stamp, paintingPresent);
     if (QFileInfo::exists(path))
         return {path, std::nullopt};
 
-    const auto jpeg = render(info, pixelSize, showText, topInset);
+    const auto jpeg = render(info, pixelSize, options);
     if (!jpeg)
         return {std::nullopt, WallpaperError::couldNotDraw()};
     QDir().mkpath(folder());

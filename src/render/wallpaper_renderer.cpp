@@ -2,17 +2,15 @@
 
 #include "canvas_frame.h"
 #include "image_buffer.h"
+#include "jpeg_encoder.h"
 #include "painting.h"
 #include "palette.h"
 #include "portrait_layout.h"
 #include "side_column.h"
 
 #include "system/data_paths.h"
-#include "system/settings.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <cmath>
@@ -34,11 +32,6 @@ QString WallpaperRenderer::folder()
     return DataPaths::wallpaperFolder();
 }
 
-bool WallpaperRenderer::paintingOnRight()
-{
-    return Settings::paintingOnRight();
-}
-
 std::optional<QSize> WallpaperRenderer::canvasSize(QSizeF pixelSize)
 {
     const double w = pixelSize.width(), h = pixelSize.height();
@@ -51,25 +44,10 @@ std::optional<QSize> WallpaperRenderer::canvasSize(QSizeF pixelSize)
     return QSize(int(W), int(H));
 }
 
-namespace {
-
-std::optional<QByteArray> encodeJpeg(const QImage &canvas)
+std::optional<QByteArray> WallpaperRenderer::render(const DayInfo &info, QSizeF pixelSize,
+                                                    const WallpaperOptions &options) const
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(90);
-    if (!writer.write(canvas))
-        return std::nullopt;
-    return bytes;
-}
-
-}  // namespace
-
-std::optional<QByteArray> WallpaperRenderer::render(const DayInfo &info, QSizeF pixelSize, bool showText,
-                                                    double topInset) const
-{
+    const bool showText = options.showText;
     const auto size = canvasSize(pixelSize);
     if (!size)
         return std::nullopt;
@@ -87,7 +65,7 @@ std::optional<QByteArray> WallpaperRenderer::render(const DayInfo &info, QSizeF 
         // The framed composition covers every pixel itself; the others start
         // from the dark fill.
         const bool framed = info.imageURL &&
-                            PortraitLayout::draw(painter, canvas, {info, frame, topInset, showText, paintingOnRight(), palette},
+                            PortraitLayout::draw(painter, canvas, {info, frame, options.topInset, showText, options.paintingOnRight, palette},
                                                  *info.imageURL);
         if (!framed) {
             // A painting that failed once gets one more reading before the gradient.
@@ -100,5 +78,5 @@ std::optional<QByteArray> WallpaperRenderer::render(const DayInfo &info, QSizeF 
                 SideColumn::drawNoPainting(painter, input);
         }
     }
-    return encodeJpeg(canvas);
+    return JpegEncoder::encode(canvas, 90);
 }

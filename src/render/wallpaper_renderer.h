@@ -30,6 +30,14 @@ struct WallpaperFileResult {
     explicit operator bool() const { return path.has_value(); }
 };
 
+// How a wallpaper is drawn besides its day and size: the user's choices and
+// the screen's panel. The callers read the settings; the renderer reads none.
+struct WallpaperOptions {
+    bool showText = true;
+    bool paintingOnRight = true;  // the side the painting stands on
+    double topInset = 0;          // height of the panel strip at the top, in pixels
+};
+
 // Draws a day's wallpaper for a screen and keeps the drawn files, one per day,
 // size, option set and content version. One shared instance; main thread only.
 class WallpaperRenderer {
@@ -42,9 +50,6 @@ public:
     // $XDG_DATA_HOME/Velicor/Wallpapers (read on each use: tests move it).
     static QString folder();
 
-    // The user's choice of side for the painting, read on every use.
-    static bool paintingOnRight();
-
     // The largest canvas drawn: beyond it a size is refused rather than risking
     // an allocation the machine cannot make.
     static constexpr int maxSide = 16384;
@@ -55,13 +60,15 @@ public:
     static std::optional<QSize> canvasSize(QSizeF pixelSize);
 
     // The wallpaper as JPEG (quality 90), or nothing when the canvas or the
-    // encoding cannot be made. `topInset` is the height of the panel strip at
-    // the top, kept free by the framed composition only.
-    std::optional<QByteArray> render(const DayInfo &info, QSizeF pixelSize, bool showText, double topInset = 0) const;
+    // encoding cannot be made. The top inset is kept free by the framed
+    // composition only.
+    std::optional<QByteArray> render(const DayInfo &info, QSizeF pixelSize, const WallpaperOptions &options) const;
 
     // The file for that day and screen, drawn and written atomically when it
-    // does not exist yet.
-    WallpaperFileResult wallpaperFile(const DayInfo &info, QSizeF pixelSize, bool showText, double topInset = 0) const;
+    // does not exist yet. `stamp` is the version stamp of the content the day
+    // came from; it is part of the name, as are the text flag and the side.
+    WallpaperFileResult wallpaperFile(const DayInfo &info, QSizeF pixelSize, const WallpaperOptions &options,
+                                      const QString &stamp) const;
 
     // The file name for that day and screen; the painting is present when its
     // file exists; `stamp` is the content's version stamp.

@@ -23,12 +23,33 @@ QString executableFolder()
     return QFileInfo(self.canonicalFilePath()).absolutePath();
 }
 
+const QString partsSubfolder = QStringLiteral("libexec/kalendra");
+
 }  // namespace
+
+QString programFolder()
+{
+    // A part runs from <X>/libexec/kalendra; the entry lives in <X>/bin.
+    const QString folder = executableFolder();
+    if (folder.endsWith(u'/' + partsSubfolder))
+        return folder.left(folder.size() - partsSubfolder.size()) + QStringLiteral("bin");
+    return folder;
+}
+
+QString programFile()
+{
+    return programFolder() + QStringLiteral("/kalendra");
+}
+
+QString partsFolder()
+{
+    return QDir::cleanPath(programFolder() + QStringLiteral("/../") + partsSubfolder);
+}
 
 QString bundleFolder()
 {
     // <bundle>/Contents/bin/kalendra
-    QDir dir(executableFolder());
+    QDir dir(programFolder());
     if (dir.dirName() != u"bin" || !dir.cdUp() || dir.dirName() != u"Contents")
         return {};
     if (!QFileInfo::exists(dir.filePath(QStringLiteral("Info.plist"))) || !dir.cdUp())
@@ -45,7 +66,7 @@ QString resourcesFolder()
         const QString bundle = bundleFolder();
         if (!bundle.isEmpty())
             return bundle + QStringLiteral("/Contents/Resources");
-        return QDir::cleanPath(executableFolder() + QStringLiteral("/../share/kalendra"));
+        return QDir::cleanPath(programFolder() + QStringLiteral("/../share/kalendra"));
     }();
     return installed;
 }

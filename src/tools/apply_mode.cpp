@@ -3,6 +3,7 @@
 #include "apply_wallpapers.h"
 #include "content/saint_data.h"
 #include "desktop/desktop_factory.h"
+#include "desktop/session_display.h"
 #include "render/wallpaper_renderer.h"
 #include "system/clock.h"
 #include "system/settings.h"
@@ -11,6 +12,22 @@
 #include <cstdio>
 
 namespace ToolModes {
+
+// Qt ends the process when it cannot open its display, so the display is tried here first.
+bool chooseSessionDisplay()
+{
+    const SessionDisplay display = openableSessionDisplay();
+    if (display == SessionDisplay::none) {
+        std::fputs("kalendra: this mode needs the desktop session's display (WAYLAND_DISPLAY or DISPLAY), "
+                   "and none could be opened\n",
+                   stderr);
+        return false;
+    }
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    if (chosen.isEmpty() || chosen == "offscreen" || chosen == "minimal")
+        qputenv("QT_QPA_PLATFORM", display == SessionDisplay::wayland ? "wayland;xcb" : "xcb");
+    return true;
+}
 
 // Makes today's wallpaper every screen's desktop picture, once: what a timer or
 // a window manager's start-up runs instead of the tray program.
@@ -21,11 +38,13 @@ int apply(const QStringList &args, qsizetype i)
     const SystemClock clock;
     const DayInfo day = SaintData::shared().dayInfo(clock.now(), clock.timeZone(), calendar);
     const bool showText = Settings::showText();
+    const bool paintingOnRight = Settings::paintingOnRight();
 
     const WallpaperRenderer &renderer = WallpaperRenderer::shared();
     const std::unique_ptr<Desktop> desktop = sessionDesktop();
     const auto fileFor = [&](const ScreenInfo &screen) {
-        const WallpaperFileResult file = renderer.wallpaperFile(day, QSizeF(screen.pixelSize), showText, screen.topInset);
+        const WallpaperFileResult file = renderer.wallpaperFile(
+            day, QSizeF(screen.pixelSize), {showText, paintingOnRight, double(screen.topInset)}, SaintData::shared().stamp());
         if (file.path)
             return ScreenRefresh::ScreenFile{file.path, {}};
         return ScreenRefresh::ScreenFile{std::nullopt, file.error ? file.error->message : WallpaperError::couldNotDraw().message};

@@ -1,10 +1,5 @@
 #include "command_line_tools.h"
 
-#include "help_text.h"
-#include "tool_modes.h"
-
-#include "desktop/session_display.h"
-
 #include <QGuiApplication>
 
 #include <array>
@@ -27,16 +22,17 @@ struct Row {
     const char *flag;
     qsizetype argumentsAfter;  // the flag at i needs i + argumentsAfter < count
     Gui gui;
+    Part part;
 };
 
 constexpr std::array<Row, 7> rows{{
-    {Mode::render, "--render", 2, Gui::offscreen},
-    {Mode::prepare, "--prepare", 2, Gui::none},
-    {Mode::days, "--days", 3, Gui::none},
-    {Mode::icon, "--icon", 1, Gui::offscreen},
-    {Mode::sync, "--sync", 0, Gui::none},
-    {Mode::apply, "--apply", 0, Gui::session},
-    {Mode::update, "--update", 0, Gui::none},
+    {Mode::render, "--render", 2, Gui::offscreen, Part::entry},
+    {Mode::prepare, "--prepare", 2, Gui::none, Part::prepare},
+    {Mode::days, "--days", 3, Gui::none, Part::entry},
+    {Mode::icon, "--icon", 1, Gui::offscreen, Part::entry},
+    {Mode::sync, "--sync", 0, Gui::none, Part::app},
+    {Mode::apply, "--apply", 0, Gui::session, Part::app},
+    {Mode::update, "--update", 0, Gui::none, Part::app},
 }};
 
 const Row &rowFor(Mode mode)
@@ -45,37 +41,6 @@ const Row &rowFor(Mode mode)
         if (row.mode == mode)
             return row;
     return rows.front();
-}
-
-int run(Mode mode, const QStringList &args, qsizetype i)
-{
-    switch (mode) {
-    case Mode::render: return ToolModes::render(args, i);
-    case Mode::prepare: return ToolModes::prepare(args, i);
-    case Mode::days: return ToolModes::days(args, i);
-    case Mode::icon: return ToolModes::icon(args, i);
-    case Mode::sync: return ToolModes::sync(args, i);
-    case Mode::apply: return ToolModes::apply(args, i);
-    case Mode::update: return ToolModes::update(args, i);
-    default: return 1;
-    }
-}
-
-// Chooses Qt's platform for the session's display. Qt ends the process when it
-// cannot open its display, so the display is tried here first.
-bool useSessionDisplay()
-{
-    const SessionDisplay display = openableSessionDisplay();
-    if (display == SessionDisplay::none) {
-        std::fputs("kalendra: this mode needs the desktop session's display (WAYLAND_DISPLAY or DISPLAY), "
-                   "and none could be opened\n",
-                   stderr);
-        return false;
-    }
-    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
-    if (chosen.isEmpty() || chosen == "offscreen" || chosen == "minimal")
-        qputenv("QT_QPA_PLATFORM", display == SessionDisplay::wayland ? "wayland;xcb" : "xcb");
-    return true;
 }
 
 }  // namespace
@@ -90,6 +55,11 @@ std::optional<Request> requestedMode(const QStringList &args)
     return std::nullopt;
 }
 
+Part partFor(const std::optional<Request> &request)
+{
+    return request ? rowFor(request->mode).part : Part::app;
+}
+
 QStringList arguments(int argc, char **argv)
 {
     QStringList args;
@@ -99,24 +69,18 @@ QStringList arguments(int argc, char **argv)
     return args;
 }
 
-std::optional<int> runIfRequested(int &argc, char **argv)
+int runMode(const Request &request, const QStringList &args, int &argc, char **argv, ModeFunction mode,
+            bool (*chooseSessionDisplay)())
 {
-    const QStringList args = arguments(argc, argv);
-    if (const auto help = HelpText::requested(args))
-        return HelpText::answer(*help);
-    const auto request = requestedMode(args);
-    if (!request)
-        return std::nullopt;
-
     // Drawing modes run on a bare machine: Qt's offscreen platform needs no display.
     std::unique_ptr<QCoreApplication> app;
-    switch (rowFor(request->mode).gui) {
+    switch (rowFor(request.mode).gui) {
     case Gui::offscreen:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
         break;
     case Gui::session:
-        if (!useSessionDisplay())
+        if (!chooseSessionDisplay || !chooseSessionDisplay())
             return 1;
         app = std::make_unique<QGuiApplication>(argc, argv);
         break;
@@ -124,7 +88,7 @@ std::optional<int> runIfRequested(int &argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
         break;
     }
-    return run(request->mode, args, request->index);
+    return mode(args, request.index);
 }
 
 }  // namespace CommandLineTools

@@ -6,6 +6,7 @@
 #include "content/saint_data.h"
 #include "day/date_key.h"
 #include "render/wallpaper_renderer.h"
+#include "system/settings.h"
 
 #include <QFileInfo>
 
@@ -39,7 +40,8 @@ int render(const QStringList &args, qsizetype i)
               (info.imageURL ? QFileInfo(*info.imageURL).fileName() : QStringLiteral("none")));
 
     // Sizes that are not finite or too large for a canvas end here, with status 2.
-    const auto jpeg = WallpaperRenderer::shared().render(info, options.pixelSize, options.showText, 74);
+    const WallpaperOptions drawing{options.showText, Settings::paintingOnRight(), 74};
+    const auto jpeg = WallpaperRenderer::shared().render(info, options.pixelSize, drawing);
     if (!jpeg)
         return 2;
     if (const auto error = ToolOutput::write(options.output, *jpeg)) {

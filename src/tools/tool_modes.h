@@ -14,4 +14,9 @@ int sync(const QStringList &args, qsizetype i);
 int apply(const QStringList &args, qsizetype i);
 int update(const QStringList &args, qsizetype i);
 
+// Chooses Qt's platform for the session's display before --apply makes its
+// application object; false, after one line on standard error, when there is
+// no display to open.
+bool chooseSessionDisplay();
+
 }  // namespace ToolModes

@@ -64,6 +64,29 @@ TEST(JsonScan, MembersGiveKeysAndTheExactTextOfEachValue)
     EXPECT_TRUE(JsonScan::members("{}", *JsonScan::document("{}"))->isEmpty());
 }
 
+// A quote ends a string unless an odd run of backslashes comes before it.
+TEST(JsonScan, ValuesEndAtTheQuoteNoBackslashEscapes)
+{
+    const QByteArray values[] = {
+        R"("")", R"("\\")", R"("\\\\")", R"("\"")", R"("a\\\"b")", R"("\\\"")", R"(["\\", "]\"", {"k\\":"\\\\"}])",
+        R"({"x":"\\\\\""})",
+    };
+    for (const QByteArray &value : values) {
+        const QByteArray text = "{\"v\":" + value + ",\"w\":\"\\\\\"}";
+        const auto root = JsonScan::document(text);
+        ASSERT_TRUE(root) << value.constData();
+        const auto members = JsonScan::members(text, *root);
+        ASSERT_TRUE(members) << value.constData();
+        ASSERT_EQ(members->size(), 2) << value.constData();
+        const JsonScan::Span span = members->at(0).value;
+        EXPECT_EQ(text.mid(span.begin, span.end - span.begin), value);
+        EXPECT_EQ(members->at(1).key, QStringLiteral("w")) << value.constData();
+        const auto last = JsonScan::lastMember(text, *root, QStringLiteral("v"));
+        ASSERT_TRUE(last) << value.constData();
+        EXPECT_EQ(text.mid(last->begin, last->end - last->begin), value);
+    }
+}
+
 TEST(JsonScan, KeysKeepALeadingByteOrderMark)
 {
     // U+FEFF is a character like any other inside a key, raw or escaped.

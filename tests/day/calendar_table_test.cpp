@@ -74,7 +74,9 @@ TEST(CalendarTable, ADeferredTableFindsItsFirstDayAloneThenIndexesOnce)
                 ++fills;
                 for (const QString &key : {u"2024-01-01"_s, u"2024-01-02"_s})
                     t.insert(key, file, spanOf(key)->first, spanOf(key)->second);
-            });
+            },
+            true);
+        EXPECT_FALSE(table.isEmpty()) << c.name << ": known without reading the table";
         EXPECT_EQ(finds + fills, 0) << c.name << ": nothing is done before the table is read";
         c.firstRead(table);
         EXPECT_EQ(finds, c.finds) << c.name;

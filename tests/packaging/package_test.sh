@@ -38,6 +38,8 @@ deb=$(ls "$work"/out/kalendra_*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort > "$work/files"
 {
   echo /usr/bin/kalendra
+  echo /usr/libexec/kalendra/kalendra-app
+  echo /usr/libexec/kalendra/kalendra-prepare
   echo /usr/lib/systemd/user/kalendra-apply.service
   echo /usr/lib/systemd/user/kalendra-apply.timer
   echo "/usr/share/applications/$id.desktop"
@@ -115,6 +117,10 @@ check "packaged program reads its shipped content" grep -q '"t":"The Nativity of
 sed -i 's/The Nativity of the Lord/The Packaged Nativity/' "$root/usr/share/kalendra/calendar.json"
 run "$root/usr/bin/kalendra" --days 2024-12-25 2024-12-25 "$work/days.json" || fail "packaged --days again"
 check "content found relative to the program" grep -q '"t":"The Packaged Nativity' "$work/days.json"
+# The smart crop is a part of the program, started from /usr/libexec/kalendra.
+run "$root/usr/bin/kalendra" --icon "$work/icon.png" 256 || fail "packaged --icon"
+run "$root/usr/bin/kalendra" --prepare "$work/icon.png" "$work/prepared.jpg" >"$work/prepare.out" || fail "packaged --prepare"
+check "packaged --prepare wrote its crop" test -s "$work/prepared.jpg"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

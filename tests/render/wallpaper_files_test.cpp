@@ -2,8 +2,6 @@
 
 #include "render/wallpaper_renderer.h"
 
-#include "content/saint_data.h"
-#include "system/settings.h"
 #include "support/fake_clock.h"
 #include "support/temp_home.h"
 
@@ -81,6 +79,7 @@ protected:
     TempHome home;
     WallpaperRenderer &renderer = WallpaperRenderer::shared();
     QString painting = home.path() + QStringLiteral("/advent.jpg");
+    const QString stamp = QStringLiteral("5a1d7e11");
 
     DayInfo withPainting() const
     {
@@ -94,11 +93,11 @@ protected:
 TEST_F(WallpaperFiles, WritesOnceAndReusesWhatIsThere)
 {
     const DayInfo info = withPainting();
-    const auto first = renderer.wallpaperFile(info, {800, 500}, true, 30);
+    const auto first = renderer.wallpaperFile(info, {800, 500}, {true, true, 30}, stamp);
     ASSERT_TRUE(first) << first.error->message.toStdString();
     EXPECT_EQ(QFileInfo(*first.path).absolutePath(), QDir(home.dataHome() + QStringLiteral("/Velicor/Wallpapers")).absolutePath());
     EXPECT_EQ(QFileInfo(*first.path).fileName(),
-              WallpaperRenderer::fileName(info, {800, 500}, true, true, SaintData::shared().stamp(), true));
+              WallpaperRenderer::fileName(info, {800, 500}, true, true, stamp, true));
     EXPECT_EQ(QImage(*first.path).size(), QSize(800, 500));
 
     // A file under that name is returned as it is, even a damaged one; a
@@ -106,32 +105,34 @@ TEST_F(WallpaperFiles, WritesOnceAndReusesWhatIsThere)
     QFile damaged(*first.path);
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     damaged.close();
-    const auto again = renderer.wallpaperFile(info, {800, 500}, true, 120);
+    const auto again = renderer.wallpaperFile(info, {800, 500}, {true, true, 120}, stamp);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again.path, *first.path);
     EXPECT_EQ(QFileInfo(*again.path).size(), 0);
 }
 
-TEST_F(WallpaperFiles, NewNameWhenSideTextOrPictureChange)
+TEST_F(WallpaperFiles, NewNameWhenSideTextStampOrPictureChange)
 {
     DayInfo info = withPainting();
-    const QString base = *renderer.wallpaperFile(info, {640, 400}, true).path;
+    const WallpaperOptions right{true, true, 0};
+    const QString base = *renderer.wallpaperFile(info, {640, 400}, right, stamp).path;
 
-    Settings::setPaintingSide(QStringLiteral("left"));
-    const QString left = *renderer.wallpaperFile(info, {640, 400}, true).path;
+    const QString left = *renderer.wallpaperFile(info, {640, 400}, {true, false, 0}, stamp).path;
     EXPECT_TRUE(left.contains(QStringLiteral("_640x400_tl_v7_")));
-    Settings::setPaintingSide(QStringLiteral("Right"));  // anything but "right" means left
-    EXPECT_EQ(*renderer.wallpaperFile(info, {640, 400}, true).path, left);
-    Settings::setPaintingSide(QStringLiteral("right"));
+    EXPECT_EQ(*renderer.wallpaperFile(info, {640, 400}, {true, false, 0}, stamp).path, left);
 
-    const QString noText = *renderer.wallpaperFile(info, {640, 400}, false).path;
+    const QString noText = *renderer.wallpaperFile(info, {640, 400}, {false, true, 0}, stamp).path;
     EXPECT_TRUE(noText.contains(QStringLiteral("_640x400_nr_v7_")));
 
+    // New content: drawn again under the new stamp.
+    const QString newContent = *renderer.wallpaperFile(info, {640, 400}, right, QStringLiteral("0badc0de")).path;
+    EXPECT_TRUE(newContent.contains(QStringLiteral("_v7_0badc0de_advent_3_sunday.jpg")));
+
     QFile::remove(painting);
-    const QString missing = *renderer.wallpaperFile(info, {640, 400}, true).path;
+    const QString missing = *renderer.wallpaperFile(info, {640, 400}, right, stamp).path;
     EXPECT_TRUE(missing.endsWith(QStringLiteral("_np_advent_3_sunday.jpg")));
 
-    const QStringList names = {base, left, noText, missing};
+    const QStringList names = {base, left, noText, newContent, missing};
     for (const QString &name : names) {
         EXPECT_TRUE(QFileInfo::exists(name)) << name.toStdString();
         EXPECT_EQ(names.count(name), 1) << name.toStdString();
@@ -141,7 +142,7 @@ TEST_F(WallpaperFiles, NewNameWhenSideTextOrPictureChange)
 TEST_F(WallpaperFiles, Errors)
 {
     const DayInfo info = withPainting();
-    const auto undrawable = renderer.wallpaperFile(info, {std::numeric_limits<double>::infinity(), 500}, true);
+    const auto undrawable = renderer.wallpaperFile(info, {std::numeric_limits<double>::infinity(), 500}, {}, stamp);
     ASSERT_FALSE(undrawable);
     EXPECT_EQ(undrawable.error->domain, QStringLiteral("Velicor"));
     EXPECT_EQ(undrawable.error->code, 1);
@@ -150,7 +151,7 @@ TEST_F(WallpaperFiles, Errors)
     // The folder's place is taken by a file: the file system's error comes back.
     QDir(WallpaperRenderer::folder()).removeRecursively();
     home.write(QStringLiteral("data/Velicor/Wallpapers"), "a file");
-    const auto unwritable = renderer.wallpaperFile(info, {800, 500}, true);
+    const auto unwritable = renderer.wallpaperFile(info, {800, 500}, {}, stamp);
     ASSERT_FALSE(unwritable);
     EXPECT_NE(unwritable.error->domain, QStringLiteral("Velicor"));
     EXPECT_FALSE(unwritable.error->message.isEmpty());

@@ -6,7 +6,6 @@
 #include "render/side_column.h"
 #include "render/wallpaper_renderer.h"
 
-#include "system/settings.h"
 #include "support/temp_home.h"
 
 #include <QFile>
@@ -45,9 +44,10 @@ protected:
         return info;
     }
 
-    static QImage draw(const DayInfo &info, QSizeF size, bool showText, double topInset)
+    static QImage draw(const DayInfo &info, QSizeF size, bool showText, double topInset, const char *side = "right")
     {
-        const auto jpeg = WallpaperRenderer::shared().render(info, size, showText, topInset);
+        const bool onRight = QByteArray(side) == "right";
+        const auto jpeg = WallpaperRenderer::shared().render(info, size, {showText, onRight, topInset});
         if (!jpeg)
             return {};
         return QImage::fromData(*jpeg, "JPEG").convertToFormat(QImage::Format_RGB32);
@@ -81,8 +81,7 @@ TEST_F(WallpaperRender, PictureRectangleLandsWhereTheLayoutPutsIt)
         {{1440, 900}, 0, "right", {1000, 2000}, QRect(QPoint(779, 72), QPoint(1157, 827))},
     };
     for (const Case &c : cases) {
-        Settings::setPaintingSide(QString::fromLatin1(c.side));
-        const QImage image = draw(day(c.painting), QSizeF(c.canvas), false, c.topInset);
+        const QImage image = draw(day(c.painting), QSizeF(c.canvas), false, c.topInset, c.side);
         ASSERT_EQ(image.size(), c.canvas);
         const QRect found = boundsOf(image, image.rect(), [](QRgb p) { return near(p, blue, 40); });
         const std::string label = std::to_string(c.canvas.width()) + " " + c.side + " inset " + std::to_string(c.topInset);
@@ -94,13 +93,12 @@ TEST_F(WallpaperRender, PictureRectangleLandsWhereTheLayoutPutsIt)
     }
 }
 
-TEST_F(WallpaperRender, TextStandsInTheColumnOnTheSideTheSettingGives)
+TEST_F(WallpaperRender, TextStandsInTheColumnOnTheSideGiven)
 {
     const QSize canvas(1600, 1000);
     for (const char *side : {"right", "left"}) {
-        Settings::setPaintingSide(QString::fromLatin1(side));
         const bool right = QByteArray(side) == "right";
-        const QImage image = draw(day({300, 200}), QSizeF(canvas), true, 0);
+        const QImage image = draw(day({300, 200}), QSizeF(canvas), true, 0, side);
         const QRect text = boundsOf(image, image.rect(), [](QRgb p) { return whiteish(p, 200); });
         ASSERT_FALSE(text.isNull()) << side;
         const double left = right ? 0.06 * 1600 : 0.64 * 1600;
@@ -113,7 +111,6 @@ TEST_F(WallpaperRender, TextStandsInTheColumnOnTheSideTheSettingGives)
 
 TEST_F(WallpaperRender, TooTallATextStackIsShrunkAndStaysCentred)
 {
-    Settings::setPaintingSide(QStringLiteral("right"));
     DayInfo info = day({300, 200});
     QString bio;
     for (int i = 0; i < 120; ++i)
@@ -197,11 +194,10 @@ TEST_F(WallpaperRender, ShippedPaintingsStandInTheirFrame)
         const QString path = QStringLiteral(KALENDRA_SOURCE_DIR "/data/paintings/") + QString::fromLatin1(c.file);
         const QImage source(path);
         ASSERT_FALSE(source.isNull()) << label;
-        Settings::setPaintingSide(QString::fromLatin1(c.side));
         DayInfo info = day({300, 200}, true);
         info.imageURL = path;
         info.artNote = QStringLiteral("A note on the painting.");
-        const QImage image = draw(info, QSizeF(c.canvas), true, 74);
+        const QImage image = draw(info, QSizeF(c.canvas), true, 74, c.side);
         ASSERT_EQ(image.size(), c.canvas) << label;
 
         const PortraitLayout::Geometry g = PortraitLayout::geometry(c.canvas.width(), c.canvas.height(), 74,
@@ -269,7 +265,7 @@ TEST_F(WallpaperRender, CanvasSizes)
 
     const QImage tiny = draw(day({300, 200}), QSizeF(10, 10), true, 0);
     EXPECT_EQ(tiny.size(), QSize(64, 64));
-    EXPECT_FALSE(WallpaperRenderer::shared().render(day({300, 200}), QSizeF(inf, 900), true));
+    EXPECT_FALSE(WallpaperRenderer::shared().render(day({300, 200}), QSizeF(inf, 900), {}));
 }
 
 TEST(PaintingDecoding, TheCodecsExactReductionJustLargerThanTheDrawnSize)

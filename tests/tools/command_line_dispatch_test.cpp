@@ -53,4 +53,26 @@ TEST(CommandLineDispatch, FlagsAreScannedInOrderAndNeedTheirArguments)
     }
 }
 
+// The entry runs what only draws or lists; the tray program and the modes
+// that need the network, the session or the smart crop are its parts.
+TEST(CommandLineDispatch, EachRequestGoesToThePartThatCarriesItsLibraries)
+{
+    using CommandLineTools::Part;
+    struct Case { std::optional<Mode> mode; Part part; };
+    const Case cases[] = {
+        {std::nullopt, Part::app},
+        {Mode::render, Part::entry},
+        {Mode::days, Part::entry},
+        {Mode::icon, Part::entry},
+        {Mode::prepare, Part::prepare},
+        {Mode::sync, Part::app},
+        {Mode::apply, Part::app},
+        {Mode::update, Part::app},
+    };
+    for (const Case &c : cases) {
+        const auto request = c.mode ? std::optional(CommandLineTools::Request{*c.mode, 1}) : std::nullopt;
+        EXPECT_EQ(CommandLineTools::partFor(request), c.part) << (c.mode ? int(*c.mode) : -1);
+    }
+}
+
 }  // namespace

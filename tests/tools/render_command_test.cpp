@@ -125,6 +125,32 @@ TEST_F(RenderCommand, DrawsTheDayAndReportsIt)
     EXPECT_LT(qGreen(image.pixel(100, 250)), 100);
 }
 
+// The renderer is handed the side the settings choose; anything but "right" is left.
+TEST_F(RenderCommand, PaintingStandsOnTheSideTheSettingsChoose)
+{
+    struct Case {
+        const char *settings;
+        bool onRight;
+    };
+    const Case cases[] = {
+        {"[General]\n", true},
+        {"[General]\npaintingSide=right\n", true},
+        {"[General]\npaintingSide=left\n", false},
+        {"[General]\npaintingSide=Right\n", false},
+    };
+    const QString settings = QDir(home.path()).relativeFilePath(home.configHome() + QStringLiteral("/Velicor/settings.ini"));
+    for (const Case &c : cases) {
+        home.write(settings, c.settings);
+        const ProgramResult r = run({QStringLiteral("2023-12-26"), output, QStringLiteral("800"), QStringLiteral("500"),
+                                     QStringLiteral("notext"), QStringLiteral("online")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage image(output);
+        const int paintingSide = c.onRight ? 600 : 200, otherSide = c.onRight ? 200 : 600;
+        EXPECT_GT(qGreen(image.pixel(paintingSide, 250)), 150) << c.settings;
+        EXPECT_LT(qGreen(image.pixel(otherSide, 250)), 100) << c.settings;
+    }
+}
+
 TEST_F(RenderCommand, CalendarDefaultSizeAndShippedContent)
 {
     ProgramResult r = run({QStringLiteral("2023-12-26"), output, QStringLiteral("general"), QStringLiteral("notext"),

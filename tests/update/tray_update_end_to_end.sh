@@ -83,11 +83,14 @@ wait "$old" || fail "the old program ended with an error status"
 grep -q "Velicor: updating from build 100 to 101" "$work/kalendra.log" || fail "no update was logged"
 grep -q "<string>101</string>" "$installed/Contents/Info.plist" || fail "build 101 is not installed"
 
-# The new build runs from the same place.
+# The new build runs from the same place: its entry starts the tray program's part.
 new=
 for _ in $(seq 100); do
   for proc in /proc/[0-9]*; do
-    [ "$(readlink "$proc/exe" 2>/dev/null)" = "$installed/Contents/bin/kalendra" ] || continue
+    case "$(readlink "$proc/exe" 2>/dev/null)" in
+      "$installed/Contents/bin/kalendra" | "$installed/Contents/libexec/kalendra/kalendra-app") ;;
+      *) continue ;;
+    esac
     pid=${proc#/proc/}
     [ "$pid" != "$old" ] && new=$pid && break
   done

@@ -190,9 +190,13 @@ TEST_F(UpdateCommand, UnreachableSiteMeansNoManifest)
 TEST_F(UpdateCommand, OffOutsideAnInstalledApplicationFolder)
 {
     site.publish(release(), 101);
+    // A loose program: the entry in bin/ and the part that runs --update in libexec/kalendra/.
     const QString loose = home.path() + QStringLiteral("/bin/kalendra");
+    const QString loosePart = home.path() + QStringLiteral("/libexec/kalendra/kalendra-app");
     QDir().mkpath(QFileInfo(loose).absolutePath());
+    QDir().mkpath(QFileInfo(loosePart).absolutePath());
     ASSERT_TRUE(QFile::copy(program(), loose));
+    ASSERT_TRUE(QFile::copy(QFileInfo(program()).absolutePath() + QStringLiteral("/../libexec/kalendra/kalendra-app"), loosePart));
     const QString buildTree = home.path() + QStringLiteral("/work/build/Kalendra.app");
     copyApplication(buildTree, 100);
     QStringList executables{loose, buildTree + QStringLiteral("/Contents/bin/kalendra")};
