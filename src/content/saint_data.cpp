@@ -149,6 +149,11 @@ void SaintData::load()
 
 void SaintData::reload()
 {
+    m_tables.national = {};
+    m_tables.nationalIndex.clear();
+    m_nationalDigest.clear();
+    m_calendarInUse.clear();
+    m_refusedCalendars.clear();
     m_tables.names.clear();
     m_tables.calendars.clear();
     m_tables.credits.clear();
@@ -158,9 +163,59 @@ void SaintData::reload()
     load();
 }
 
+QString SaintData::nationalFileName(const QString &calendar) const
+{
+    if (!m_tables.nationalIndex.contains(calendar))
+        return {};
+    return ContentCheck::nationalFileName(calendar);
+}
+
+bool SaintData::loadNational(const QString &id) const
+{
+    const QString file = nationalFileName(id);
+    if (file.isEmpty())
+        return false;
+    // The same preference as the content files: the downloaded copy, else the
+    // shipped one, whichever is the first that reads.
+    for (const QString &path : candidates(file)) {
+        const auto bytes = readAll(path);
+        NationalCalendar national;
+        if (bytes && ContentReaders::readNational(*bytes, id, national)) {
+            m_tables.national = std::move(national);
+            Sha256 hash;
+            hash.addData(*bytes);
+            m_nationalDigest = QString::fromLatin1(hash.hexResult());
+            return true;
+        }
+    }
+    return false;
+}
+
+QString SaintData::usableCalendar(const QString &calendar) const
+{
+    const QString &general = CalendarChoices::general;
+    if (calendar == general || calendar == CalendarChoices::us)
+        return calendar;
+    if (!calendar.isEmpty() && calendar == m_tables.national.id)
+        return calendar;
+    if (!m_refusedCalendars.contains(calendar)) {
+        if (loadNational(calendar))
+            return calendar;
+        m_refusedCalendars.insert(calendar);
+        QString shown = calendar.left(60);
+        for (QChar &c : shown)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = u'?';
+        SystemLog::write(QStringLiteral("Velicor: calendar \"") + shown
+                         + QStringLiteral("\" is unknown or cannot be read; using the General Roman Calendar"));
+    }
+    return general;
+}
+
 DayInfo SaintData::dayInfo(const QString &key, const QDateTime &date, const QString &calendar) const
 {
-    return DayResolution::dayInfo(m_tables, m_locator, key, date, calendar);
+    m_calendarInUse = usableCalendar(calendar);
+    return DayResolution::dayInfo(m_tables, m_locator, key, date, m_calendarInUse);
 }
 
 DayInfo SaintData::dayInfo(const QDateTime &instant, const QString &calendar) const
@@ -170,7 +225,8 @@ DayInfo SaintData::dayInfo(const QDateTime &instant, const QString &calendar) co
 
 QStringList SaintData::upcomingPictureFiles(int days, const QString &calendar) const
 {
-    return DayResolution::upcomingPictureFiles(m_tables, m_locator, days, calendar,
+    m_calendarInUse = usableCalendar(calendar);
+    return DayResolution::upcomingPictureFiles(m_tables, m_locator, days, m_calendarInUse,
                                                [] { return QDateTime::currentDateTime(); });
 }
 
@@ -196,6 +252,11 @@ QString SaintData::stamp() const
             hash.addData(bytes);
         m_stamp = QString::fromLatin1(hash.hexResult().left(8));
         m_stampInput.clear();
+    }
+    if (!m_calendarInUse.isEmpty() && m_calendarInUse == m_tables.national.id) {
+        Sha256 hash;
+        hash.addData(m_stamp->toLatin1() + m_nationalDigest.toLatin1());
+        return QString::fromLatin1(hash.hexResult().left(8));
     }
     return *m_stamp;
 }

@@ -9,7 +9,9 @@
 
 namespace DayResolution {
 
-// The day shown for a date key in a calendar ("general" or "us"); never fails:
+// The day shown for a date key in a calendar ("general", "us", or the id of the
+// national calendar loaded in `tables`, whose own entries come before the
+// general table's); never fails:
 // a day the tables do not cover yields the fallback record.
 DayInfo dayInfo(const ContentTables &tables, const PictureLocator &locator, const QString &key,
                 const QDateTime &date, const QString &calendar);

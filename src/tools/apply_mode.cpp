@@ -1,5 +1,7 @@
 #include "tool_modes.h"
 
+#include "content/content_readers.h"
+
 #include "apply_wallpapers.h"
 #include "content/saint_data.h"
 #include "desktop/desktop_factory.h"
@@ -18,7 +20,9 @@ namespace ToolModes {
 int apply(const QStringList &args, qsizetype i)
 {
     const QString word = args.value(i + 1);
-    const QString calendar = word == QStringLiteral("us") || word == QStringLiteral("general") ? word : Settings::calendar();
+    // A word shaped like a calendar id names the calendar (an unknown one gives
+    // the General Roman Calendar); without one the setting applies.
+    const QString calendar = ContentReaders::isCalendarId(word) ? word : Settings::calendar();
     const DayInfo day = SaintData::shared().dayInfo(QDateTime::currentDateTime(), calendar);
     const bool showText = Settings::showText();
 

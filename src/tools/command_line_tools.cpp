@@ -29,7 +29,7 @@ struct Row {
     Gui gui;
 };
 
-constexpr std::array<Row, 7> rows{{
+constexpr std::array<Row, 8> rows{{
     {Mode::render, "--render", 2, Gui::offscreen},
     {Mode::prepare, "--prepare", 2, Gui::none},
     {Mode::days, "--days", 3, Gui::none},
@@ -37,6 +37,7 @@ constexpr std::array<Row, 7> rows{{
     {Mode::sync, "--sync", 0, Gui::none},
     {Mode::apply, "--apply", 0, Gui::session},
     {Mode::update, "--update", 0, Gui::none},
+    {Mode::calendars, "--calendars", 0, Gui::none},
 }};
 
 const Row &rowFor(Mode mode)
@@ -57,6 +58,7 @@ int run(Mode mode, const QStringList &args, qsizetype i)
     case Mode::sync: return ToolModes::sync(args, i);
     case Mode::apply: return ToolModes::apply(args, i);
     case Mode::update: return ToolModes::update(args, i);
+    case Mode::calendars: return ToolModes::calendars(args, i);
     default: return 1;
     }
 }

@@ -13,5 +13,6 @@ int icon(const QStringList &args, qsizetype i);
 int sync(const QStringList &args, qsizetype i);
 int apply(const QStringList &args, qsizetype i);
 int update(const QStringList &args, qsizetype i);
+int calendars(const QStringList &args, qsizetype i);
 
 }  // namespace ToolModes
