@@ -98,7 +98,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     _kalendra kalendra -- kalendra
     printf "%s\n" "${COMPREPLY[@]}"' _ "$root/usr/share/bash-completion/completions/kalendra" | sort | tr '\n' ' ')
   check "completion offers every mode ($completions)" \
-    test "$completions" = "--apply --days --help --icon --prepare --render --sync --update --version "
+    test "$completions" = "--apply --calendars --days --help --icon --prepare --render --sync --update --version "
 fi
 
 # lintian: no errors or warnings (informational tags may stay).
