@@ -22,6 +22,7 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
     tables.names = std::move(parsed.names);
     tables.calendars = std::move(parsed.calendars);
     tables.lastYearCovered = parsed.lastYearCovered;
+    tables.nationalIndex = std::move(parsed.nationalIndex);
     return true;
 }
 
