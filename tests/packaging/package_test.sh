@@ -53,6 +53,10 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort > 
   for file in art.json bios.json calendar.json images.json sources.tsv; do
     echo "/usr/share/kalendra/$file"
   done
+  # The national calendars, one file each.
+  for file in "$source_dir"/data/content/calendars/*.json.gz; do
+    echo "/usr/share/kalendra/calendars/${file##*/}"
+  done
   echo /usr/share/man/man1/kalendra.1.gz
   echo "/usr/share/metainfo/$id.metainfo.xml"
 } | sort > "$work/expected"
