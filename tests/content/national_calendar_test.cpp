@@ -17,6 +17,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using kalendra_test::PrintTo;
+
 // A national calendar file's JSON with the members a test wants to change.
 QByteArray nationalJson(const QByteArray &id = "ireland", const QByteArray &days = R"({"2024-03-17":{"s":"LENT","c":[["patrick","SOLEMNITY"]]}})",
                         const QByteArray &names = R"({"patrick":"Saint Patrick, Bishop"})", const QByteArray &base = R"("general")")

@@ -15,6 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using kalendra_test::PrintTo;
+
 // Ireland differs from the general table tomorrow only: it keeps the day of the
 // us table's saint, whose painting is p1.jpg (the general day's is gp1.jpg).
 QByteArray irelandFile(const QByteArray &id = "ireland")

@@ -15,11 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using kalendra_test::PrintTo;
+
 // Two days in each table; Ireland has its own 17 March and a name of its own.
 const QByteArray calendar = R"({"names":{"gen_a":"General A","gen_b":"General B","us_a":"US A","us_b":"US B"},
   "calendars":{"general":{"2024-03-16":{"s":"LENT","c":[["gen_a","WEEKDAY"]]},"2024-03-17":{"s":"LENT","c":[["gen_b","SUNDAY"]]}},
                "us":{"2024-03-16":{"s":"LENT","c":[["us_a","WEEKDAY"]]},"2024-03-17":{"s":"LENT","c":[["us_b","SUNDAY"]]}}},
-  "national":{"wales":"Wales","ireland":"Ireland","new-zealand":"New Zealand","england":"England"},"lastYear":2050})";
+  "national":{"gondor":"Gondor","ireland":"Ireland","new-zealand":"New Zealand","atlantis":"Atlantis"},"lastYear":2050})";
 const QByteArray ireland = gzipBytes(
     R"({"id":"ireland","name":"Ireland","base":"general","lastYear":2050,"names":{"patrick":"Saint Patrick, Bishop"},)"
     R"("days":{"2024-03-17":{"s":"LENT","c":[["patrick","SOLEMNITY"]]}}})");
@@ -32,8 +34,9 @@ protected:
     {
         home.writeContent(u"calendar.json"_s, calendar);
         home.writeContent(u"calendars/ireland.json.gz"_s, ireland);
-        // England is in the index but its file is damaged.
-        home.writeContent(u"calendars/england.json.gz"_s, ireland.left(20));
+        // Atlantis is in the index but its file is damaged; Gondor has none.
+        // (Neither ships with the program, which would stand in for them.)
+        home.writeContent(u"calendars/atlantis.json.gz"_s, ireland.left(20));
     }
     QStringList env() const { return home.environment() + QStringList{u"TZ=UTC"_s}; }
 };
@@ -43,8 +46,8 @@ TEST_F(CalendarCommands, CalendarsListsIdsAndNamesInTheOrderOffered)
     const ProgramResult r = runKalendra({u"--calendars"_s}, env());
     ASSERT_FALSE(r.crashed);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "general\tGeneral Roman Calendar\nus\tUnited States\nengland\tEngland\nireland\tIreland\n"
-                     "new-zealand\tNew Zealand\nwales\tWales\n");
+    EXPECT_EQ(r.out, "general\tGeneral Roman Calendar\nus\tUnited States\natlantis\tAtlantis\ngondor\tGondor\n"
+                     "ireland\tIreland\nnew-zealand\tNew Zealand\n");
     EXPECT_EQ(r.err, QByteArray());
 }
 
@@ -95,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DaysCase{"Us", {u"us"_s}, "US A", "US B", nullptr},
                       DaysCase{"General", {u"general"_s}, "General A", "General B", nullptr},
                       DaysCase{"National", {u"ireland"_s}, "General A", "Saint Patrick, Bishop", nullptr},
-                      DaysCase{"NationalWithoutFile", {u"wales"_s}, "General A", "General B", "wales"},
-                      DaysCase{"NationalWithDamagedFile", {u"england"_s}, "General A", "General B", "england"},
+                      DaysCase{"NationalWithoutFile", {u"gondor"_s}, "General A", "General B", "gondor"},
+                      DaysCase{"NationalWithDamagedFile", {u"atlantis"_s}, "General A", "General B", "atlantis"},
                       DaysCase{"UnknownId", {u"narnia"_s}, "General A", "General B", "narnia"},
                       DaysCase{"NotAnId", {u"Ireland"_s}, "General A", "General B", "Ireland"},
                       DaysCase{"PathLike", {u"../calendars/ireland"_s}, "General A", "General B", "../calendars/ireland"}),
