@@ -4,11 +4,15 @@
 #include <QDir>
 #include <QFile>
 
+#include <zlib.h>
+
 namespace SyntheticContent {
 
 namespace {
 
 constexpr int saintCount = 560;
+constexpr int nationalCount = 60;
+constexpr int nationalSaintCount = 40;
 
 QByteArray saintId(int i)
 {
@@ -67,7 +71,48 @@ QByteArray calendarJson(int firstYear, int lastYear)
     for (int i = 1; i <= 34; ++i)
         out += ",\"ordinary_time_" + QByteArray::number(i) + "_sunday\":\"Sunday " + QByteArray::number(i)
                + " in Ordinary Time\"";
+    // The index of the national calendars: about as many as the real content has.
+    out += "},\"national\":{\"ireland\":\"Ireland\"";
+    for (int i = 1; i < nationalCount; ++i)
+        out += ",\"nation-" + QByteArray::number(i) + "\":\"Nation " + QByteArray::number(i) + "\"";
     out += "},\"lastYear\":" + QByteArray::number(lastYear) + "}";
+    return out;
+}
+
+QByteArray nationalJson(int firstYear, int lastYear)
+{
+    // One day in five differs from the general table: more than any real
+    // national calendar, whose own days are its saints and moved solemnities.
+    QByteArray out = "{\"base\":\"general\",\"days\":{";
+    bool first = true;
+    for (QDate d(firstYear, 1, 1); d.year() <= lastYear; d = d.addDays(5)) {
+        if (!first)
+            out += ',';
+        first = false;
+        const int saint = d.dayOfYear() % nationalSaintCount;
+        out += '"' + d.toString(Qt::ISODate).toLatin1() + "\":{\"s\":\"" + seasonOf(d) + "\",\"c\":[[\"national_saint_"
+               + QByteArray::number(saint) + "\",\"FEAST\"],[\"weekday_" + QByteArray::number(d.dayOfWeek())
+               + "\",\"WEEKDAY\"]]}";
+    }
+    out += "},\"id\":\"ireland\",\"lastYear\":" + QByteArray::number(lastYear) + ",\"name\":\"Ireland\",\"names\":{";
+    for (int i = 0; i < nationalSaintCount; ++i)
+        out += (i ? ",\"" : "\"") + QByteArray("national_saint_") + QByteArray::number(i) + "\":\"National Saint "
+               + QByteArray::number(i) + "\"";
+    return out + "}}";
+}
+
+QByteArray gzip(const QByteArray &bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(done ? qsizetype(stream.total_out) : 0);
+    deflateEnd(&stream);
     return out;
 }
 
@@ -105,7 +150,8 @@ bool writeAll(const QString &folder)
     QDir().mkpath(folder);
     const std::pair<const char *, QByteArray> files[] = {
         {"calendar.json", calendarJson()}, {"images.json", imagesJson()}, {"bios.json", biosJson()},
-        {"art.json", "{}"}, {"sources.tsv", sourcesTsv()}};
+        {"art.json", "{}"}, {"sources.tsv", sourcesTsv()}, {"calendars/ireland.json.gz", gzip(nationalJson())}};
+    QDir().mkpath(folder + QStringLiteral("/calendars"));
     for (const auto &[name, bytes] : files) {
         QFile out(folder + u'/' + QLatin1String(name));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())

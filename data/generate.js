@@ -16,6 +16,8 @@ const { UnitedStates_En } = require('@romcal/calendar.united-states');
 const R = require('./lib/rules');
 const { correct, addUnitedStates } = require('./lib/corrections');
 const S = require('./lib/sources');
+const N = require('./lib/national');
+const zlib = require('zlib');
 
 const FIRST_YEAR = 2020;
 const LAST_YEAR = 2050;
@@ -36,6 +38,45 @@ const CALENDARS = [
     options: { epiphanyOnSunday: true, ascensionOnSunday: true, corpusChristiOnSunday: true } },
 ];
 
+// The national and regional calendars, each with the engine's own placement
+// of Epiphany, Ascension and Corpus Christi. Written as differences from the
+// General Roman Calendar to calendars/<id>.json.gz.
+const NATIONAL_CALENDARS = Object.keys(N.NATIONAL).sort().map((id) => {
+  const bundle = N.bundleOf(id);
+  const where = R.placement({ ...bundle.particularConfig, moves: N.weekdayMoves(bundle) });
+  return { name: id, bundle, us: false, national: true, options: where, where,
+    solemnities: N.properSolemnities(bundle), feasts: N.fixedFeastsOf(bundle), reduced: N.reducedFeasts(bundle) };
+});
+
+// Facts of particular calendars that must survive any change of the engine:
+// the patronal solemnity on its date (where not impeded: the solemnity rules
+// place it then), and where Epiphany is kept.
+const NATIONAL_FACTS = [
+  { cal: 'ireland', solemnity: 'patrick_of_ireland_bishop', date: [3, 17] },
+  { cal: 'england', solemnity: 'george_of_lydda_martyr', date: [4, 23] },
+  { cal: 'wales', solemnity: 'david_of_wales_bishop', date: [3, 1] },
+  { cal: 'poland', solemnity: 'our_lady_of_czestochowa', date: [8, 26] },
+  { cal: 'mexico', solemnity: 'our_lady_of_guadalupe', date: [12, 12] },
+  { cal: 'australia', solemnity: 'our_lady_help_of_christians', date: [5, 24] },
+  { cal: 'canada', epiphanyOnSunday: true },
+  { cal: 'france', epiphanyOnSunday: true },
+  { cal: 'ireland', epiphanyOnSunday: false },
+  { cal: 'poland', epiphanyOnSunday: false },
+];
+
+function checkNationalFacts(calendars) {
+  for (const fact of NATIONAL_FACTS) {
+    const cal = calendars.find((c) => c.name === fact.cal);
+    if (!cal) fail(`no calendar ${fact.cal}`);
+    if (fact.solemnity && String(cal.solemnities[fact.solemnity]) !== String(fact.date)) {
+      fail(`${cal.name}: ${fact.solemnity} is not a solemnity on ${fact.date.join('/')}`);
+    }
+    if (fact.epiphanyOnSunday !== undefined && cal.where.epiphanyOnSunday !== fact.epiphanyOnSunday) {
+      fail(`${cal.name}: Epiphany ${fact.epiphanyOnSunday ? 'on a Sunday' : 'on 6 January'} expected`);
+    }
+  }
+}
+
 function fail(msg) { console.error('generate: ' + msg); process.exit(1); }
 
 // The season of a day is that of its first celebration. Easter Sunday closes
@@ -46,7 +87,8 @@ function seasonOf(day) {
   return seasons[0];
 }
 
-async function buildCalendar(cal, names, log) {
+// `base` is the corrected General Roman Calendar, for national calendars.
+async function buildCalendar(cal, names, log, base) {
   const table = {};
   for (let y = FIRST_YEAR; y <= LAST_YEAR; y++) {
     const days = await new Romcal({ localizedCalendar: cal.bundle, scope: 'gregorian', ...cal.options }).generateCalendar(y);
@@ -57,7 +99,18 @@ async function buildCalendar(cal, names, log) {
       for (const d of list) if (!(d.id in names)) names[d.id] = d.name;
     }
     const yearLog = [];
-    correct(table, y, cal.us, yearLog);
+    if (cal.national) {
+      // The national solemnities first: the general corrections below may
+      // need a day one of them wrongly holds (Saint Joseph anticipated to
+      // Saturday 17 March 2035, where the engine keeps Saint Patrick).
+      N.removeOptionalSolemnities(table, y, yearLog);
+      const properDates = N.placeProperSolemnities(table, y, cal.solemnities, cal.where, base, yearLog);
+      N.restoreFeasts(table, y, cal.reduced, cal.where, properDates, yearLog);
+      N.restoreAllSouls(table, y, cal.where, yearLog);
+      correct(table, y, false, yearLog, { where: cal.where, feasts: cal.feasts });
+    } else {
+      correct(table, y, cal.us, yearLog);
+    }
     if (cal.us) addUnitedStates(table, y, yearLog);
     for (const line of yearLog) log.push(`${cal.name} ${line}`);
   }
@@ -83,24 +136,43 @@ function verify(cal, table) {
   const where = {};
   for (const [k, day] of Object.entries(table)) where[k] = day.c[0][0];
   for (let y = FIRST_YEAR; y <= LAST_YEAR; y++) {
-    const kd = R.keyDates(y, cal.us);
+    const kd = R.keyDates(y, cal.where === undefined ? cal.us : cal.where);
     const expect = { ...kd, immaculate_heart_of_mary: R.addDays(kd.most_sacred_heart_of_jesus, 1) };
-    const feasts = R.fixedFeasts(cal.us);
+    const feasts = cal.national ? cal.feasts : R.fixedFeasts(cal.us);
     const solemnityDates = new Set(Object.entries(kd)
       .filter(([id]) => !['mary_mother_of_the_church', 'baptism_of_the_lord', 'holy_family_of_jesus_mary_and_joseph', 'presentation_of_the_lord'].includes(id))
       .map(([, d]) => R.key(d)));
+    if (cal.national) for (const k of verifyProperSolemnities(cal, table, y)) solemnityDates.add(k);
     for (const [id, date] of Object.entries(expect)) {
       let k = R.key(date);
       // The two Marian memorials tied to Pentecost give way to a feast or a
       // solemnity on their day, known from the rules rather than from the table.
+      // In a national calendar a proper feast impedes them too.
       if (['mary_mother_of_the_church', 'immaculate_heart_of_mary'].includes(id) &&
-          (solemnityDates.has(k) || feasts[k.slice(5)])) continue;
+          (solemnityDates.has(k) || feasts[k.slice(5)] || (cal.national && table[k].c[0][1] === 'FEAST'))) continue;
       if (!cal.us && id === 'nativity_of_john_the_baptist' && k === R.key(kd.most_holy_body_and_blood_of_christ)) k = R.key(R.addDays(date, 1));
       if (where[k] !== id) fail(`${cal.name} ${y}: ${id} expected on ${k}, found ${where[k]}`);
     }
     verifyFeasts(cal, table, y, kd, feasts, solemnityDates);
     verifyDecrees(cal, table, y);
   }
+}
+
+// Each solemnity a national calendar adds is the day's own celebration on
+// the day the rules give it, and is listed nowhere else that year. Returns
+// the dates it holds.
+function verifyProperSolemnities(cal, table, y) {
+  const dates = [];
+  for (const [id, { date }] of Object.entries(N.properSolemnityDates(y, cal.solemnities, cal.where))) {
+    const k = R.key(date);
+    const first = table[k].c[0];
+    if (first[0] !== id || first[1] !== 'SOLEMNITY') fail(`${cal.name} ${k}: the solemnity ${id} expected, found ${first.join(' ')}`);
+    for (const [dk, day] of Object.entries(table)) {
+      if (dk.startsWith(String(y)) && dk !== k && day.c.some((c) => c[0] === id)) fail(`${cal.name} ${dk}: ${id} listed again, its day is ${k}`);
+    }
+    dates.push(k);
+  }
+  return dates;
 }
 
 // A feast kept on a fixed date is the day's own celebration unless a Sunday
@@ -133,7 +205,9 @@ function verifyDecrees(cal, table, y) {
       if (dk.startsWith(String(y)) && y < rule.from && day.c.some((c) => c[0] === id)) fail(`${cal.name} ${dk}: ${id} listed before ${rule.from}`);
     }
     const first = table[k].c[0];
+    // In a national calendar a proper memorial impedes the optional ones.
     const free = R.weekday(date) !== 0 && !['SOLEMNITY', 'FEAST'].includes(first[1]) &&
+      !(cal.national && first[1] === 'MEMORIAL') &&
       first[0] !== 'ash_wednesday' && !first[0].startsWith('holy_');
     const want = y >= rule.from ? id : rule.before;
     if (free && want && !lists(k).includes(want)) fail(`${cal.name} ${k}: ${want} expected, found ${lists(k).join(', ')}`);
@@ -182,25 +256,40 @@ async function main() {
   const used = new Set();
   for (const table of Object.values(calendars)) for (const day of Object.values(table)) for (const c of day.c) used.add(c[0]);
 
+  // National calendars: their tables, and the engine's names for ids the
+  // two calendars above do not use.
+  checkNationalFacts(NATIONAL_CALENDARS);
+  const national = {};
+  for (const cal of NATIONAL_CALENDARS) {
+    if (!N.ID_PATTERN.test(cal.name) || ['general', 'us'].includes(cal.name)) fail(`bad national calendar id ${cal.name}`);
+    const engine = {};
+    const table = sortedObject(await buildCalendar(cal, engine, log, calendars.general));
+    verify(cal, table);
+    national[cal.name] = { table, engine };
+  }
+  const usedAnywhere = new Set(used);
+  for (const { table } of Object.values(national)) for (const day of Object.values(table)) for (const c of day.c) usedAnywhere.add(c[0]);
+
   // Display names: the engine's English names, then the hand-kept overrides.
   const names = {};
   const overrides = S.readTsv(path.join(SRC, 'names.tsv'), ['id', 'name']);
   const overrideMap = Object.fromEntries(overrides.map((r) => [r.id, r.name]));
-  for (const id of [...used].sort()) {
-    let name = overrideMap[id] || engineNames[id];
+  const displayName = (id, engine) => {
+    let name = overrideMap[id] || engine[id];
     const m = /^advent_december_(\d+)$/.exec(id) || null;
     if (!overrideMap[id] && m) name = `Advent Weekday, December ${m[1]}`;
     const j = /^christmas_time_january_(\d+)$/.exec(id);
     if (!overrideMap[id] && j) name = `Christmas Weekday, January ${j[1]}`;
     if (!name) fail(`no display name for ${id}`);
-    names[id] = name;
-  }
-  for (const id of Object.keys(overrideMap)) if (!used.has(id)) fail(`names.tsv: ${id} is not used in any calendar`);
+    return name;
+  };
+  for (const id of [...used].sort()) names[id] = displayName(id, engineNames);
+  for (const id of Object.keys(overrideMap)) if (!usedAnywhere.has(id)) fail(`names.tsv: ${id} is not used in any calendar`);
 
   // Paintings and notes on them. Keys that are not celebrations get a name
   // for the credits window: the Sunday with its year, or the season.
   const { images, art } = S.readCredits(path.join(SRC, 'credits.tsv'));
-  checkCredits(images, used);
+  checkCredits(images, usedAnywhere);
   for (const k of Object.keys(images).sort()) {
     if (names[k]) continue;
     const cycled = /^(.+_sunday)_([abc])$/.exec(k);
@@ -209,7 +298,23 @@ async function main() {
     else if (season) names[k] = `${SEASON_NAMES[season[1]]}, seasonal painting ${season[2]}`;
   }
 
-  const calendarJson = JSON.stringify({ calendars, names: sortedObject(names), lastYear: LAST_YEAR });
+  const calendarJson = JSON.stringify({ calendars, names: sortedObject(names), lastYear: LAST_YEAR,
+    national: sortedObject(Object.fromEntries(NATIONAL_CALENDARS.map((cal) => [cal.name, N.NATIONAL[cal.name]]))) });
+
+  // Each national calendar keeps only the days that differ from the General
+  // Roman Calendar, and the names calendar.json lacks.
+  const nationalFiles = {};
+  for (const [id, { table, engine }] of Object.entries(national)) {
+    const days = {};
+    const own = {};
+    for (const [k, day] of Object.entries(table)) {
+      if (JSON.stringify(day) === JSON.stringify(calendars.general[k])) continue;
+      days[k] = day;
+      for (const c of day.c) if (!(c[0] in names)) own[c[0]] = displayName(c[0], engine);
+    }
+    const doc = { id, name: N.NATIONAL[id], base: 'general', lastYear: LAST_YEAR, names: sortedObject(own), days: sortedObject(days) };
+    nationalFiles[id] = zlib.gzipSync(Buffer.from(JSON.stringify(sortedObject(doc)), 'utf8'), { level: 9 });
+  }
 
   // Article titles.
   const titles = S.readTsv(path.join(SRC, 'titles.tsv'), ['id', 'title']);
@@ -224,7 +329,7 @@ async function main() {
 
   // Biographies.
   const bios = S.readBios(path.join(SRC, 'bios.txt'));
-  for (const id of Object.keys(bios)) if (!used.has(id)) fail(`bios.txt: ${id} is not used in any calendar`);
+  for (const id of Object.keys(bios)) if (!usedAnywhere.has(id)) fail(`bios.txt: ${id} is not used in any calendar`);
   const people = S.readList(path.join(SRC, 'saints.txt'));
   for (const id of people) {
     if (!used.has(id)) fail(`saints.txt: ${id} is not used in any calendar`);
@@ -234,6 +339,10 @@ async function main() {
 
   fs.mkdirSync(OUT, { recursive: true });
   fs.writeFileSync(path.join(OUT, 'calendar.json'), calendarJson);
+  const calDir = path.join(OUT, 'calendars');
+  fs.rmSync(calDir, { recursive: true, force: true });
+  fs.mkdirSync(calDir);
+  for (const [id, gz] of Object.entries(nationalFiles)) fs.writeFileSync(path.join(calDir, `${id}.json.gz`), gz);
   fs.writeFileSync(path.join(OUT, 'images.json'), JSON.stringify(sortedObject(images), null, 1) + '\n');
   fs.writeFileSync(path.join(OUT, 'bios.json'), JSON.stringify(sortedObject(bios), null, 1) + '\n');
   fs.writeFileSync(path.join(OUT, 'art.json'), JSON.stringify(sortedObject(art), null, 1) + '\n');

@@ -2,6 +2,7 @@
 # Assembles the folder a static web server publishes for Kalendra's content sync:
 #
 #   OUTPUT/velicor/content/calendar.json images.json bios.json art.json sources.tsv
+#   OUTPUT/velicor/content/calendars/<id>.json.gz   (the national calendars)
 #   OUTPUT/velicor/content/img/<paintings>
 #
 # Usage: scripts/make-site.sh OUTPUT_DIR
@@ -9,7 +10,8 @@
 #   OUTPUT_DIR     the web server's root; only its velicor/content/ is replaced
 #   PAINTINGS_DIR  folder whose files are the paintings (not searched recursively;
 #                  default: data/paintings of this repository, the ones the program ships)
-#   CONTENT_DIR    the five content files (default: data/content of this repository)
+#   CONTENT_DIR    the five content files and, if present, their calendars/ folder
+#                  (default: data/content of this repository)
 #
 # Files keep their modification times, so a server that derives entity tags
 # from them (nginx, Apache) keeps answering 304 for unchanged files.
@@ -41,6 +43,15 @@ trap 'rm -rf "$staging"' EXIT
 for f in "${files[@]}"; do
   cp -p "$content/$f" "$staging/$f"
 done
+calendars=0
+if [ -d "$content/calendars" ]; then
+  mkdir "$staging/calendars"
+  for path in "$content"/calendars/*.json.gz; do
+    [ -f "$path" ] || continue
+    cp -p "$path" "$staging/calendars/"
+    calendars=$((calendars + 1))
+  done
+fi
 mkdir "$staging/img"
 count=0
 for path in "$paintings"/*; do
@@ -66,4 +77,4 @@ else
   mv "$staging" "$output/velicor/content"
 fi
 trap - EXIT
-echo "Site content in $output/velicor/content: ${#files[@]} content files, $count paintings"
+echo "Site content in $output/velicor/content: ${#files[@]} content files, $calendars national calendars, $count paintings"

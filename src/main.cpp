@@ -23,6 +23,7 @@ int main(int argc, char **argv)
     case Mode::render: mode = ToolModes::render; break;
     case Mode::days: mode = ToolModes::days; break;
     case Mode::icon: mode = ToolModes::icon; break;
+    case Mode::calendars: mode = ToolModes::calendars; break;
     default: return 1;
     }
     return CommandLineTools::runMode(*request, args, argc, argv, mode);

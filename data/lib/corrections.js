@@ -40,12 +40,12 @@ function placeSolemnity(table, year, id, date, why, log) {
 // the memorial of Mary, Mother of the Church, 24 March 2018: this applies to
 // Mary, Mother of the Church and to the Immaculate Heart of Mary). A feast or
 // solemnity still impedes them.
-function preferMarianMemorial(table, year, id, date, us, log) {
+function preferMarianMemorial(table, year, id, date, feasts, log) {
   const k = R.key(date);
   const day = table[k];
   // A feast kept on this date outranks the memorial; the engine sometimes
   // puts the memorial in the feast's place (Saint Thomas, 3 July 2038).
-  const feast = R.fixedFeasts(us)[k.slice(5)];
+  const feast = feasts[k.slice(5)];
   if (feast && day.c[0][0] !== feast) {
     const shown = day.c.map((c) => c[0]).join(', ');
     for (const f of findId(table, year, feast)) if (f.key !== k) throw new Error(`${feast} found on ${f.key}, expected ${k}`);
@@ -54,6 +54,8 @@ function preferMarianMemorial(table, year, id, date, us, log) {
     return;
   }
   const first = day.c[0];
+  // Poland keeps Mary, Mother of the Church as a feast.
+  if (first[0] === id && first[1] === 'FEAST') return;
   if (first[1] === 'SOLEMNITY' || first[1] === 'FEAST' || first[1] === 'SUNDAY') {
     // Impeded this year: make sure it does not linger further down the list.
     const before = day.c.length;
@@ -68,8 +70,12 @@ function preferMarianMemorial(table, year, id, date, us, log) {
   log.push(`${k} ${id}: Marian memorial prevails over ${shown}`);
 }
 
-function correct(table, year, us, log) {
-  const kd = R.keyDates(year, us);
+// `us` selects the United States' own rules. A national calendar gives its
+// own `where` (placement of Epiphany, Ascension and Corpus Christi, see
+// rules.placement) and `feasts` (fixed-date feasts, month-day -> id); by
+// default those of the United States or of the General Roman Calendar.
+function correct(table, year, us, log, { where = us, feasts = R.fixedFeasts(us) } = {}) {
+  const kd = R.keyDates(year, where);
   // Saint Joseph in Holy Week is anticipated to the Saturday before Palm
   // Sunday (CDW, Notitiae 2008); the engine drops it (2035, 2046).
   placeSolemnity(table, year, 'joseph_spouse_of_mary', kd.joseph_spouse_of_mary,
@@ -88,12 +94,17 @@ function correct(table, year, us, log) {
     placeSolemnity(table, year, 'nativity_of_john_the_baptist', R.addDays(kd.nativity_of_john_the_baptist, 1),
       'the Nativity of Saint John the Baptist impeded by Corpus Christi moves to the nearest free day (General Norms 60)', log);
   }
+  // The Immaculate Conception on the Second Sunday of Advent moves to the
+  // Monday (General Norms 5); the engine keeps it on the Sunday where a
+  // national calendar makes it the principal patronal feast (Philippines).
+  placeSolemnity(table, year, 'immaculate_conception_of_the_blessed_virgin_mary', kd.immaculate_conception_of_the_blessed_virgin_mary,
+    'the Immaculate Conception on the Second Sunday of Advent moves to the Monday', log);
   // Saints Peter and Paul, a solemnity, is never displaced by the memorial of
   // the Immaculate Heart (General Norms 59); the engine drops it (2030, 2041).
   placeSolemnity(table, year, 'peter_and_paul_apostles', kd.peter_and_paul_apostles,
     'a solemnity outranks the memorial of the Immaculate Heart', log);
-  preferMarianMemorial(table, year, 'mary_mother_of_the_church', kd.mary_mother_of_the_church, us, log);
-  preferMarianMemorial(table, year, 'immaculate_heart_of_mary', R.addDays(kd.most_sacred_heart_of_jesus, 1), us, log);
+  preferMarianMemorial(table, year, 'mary_mother_of_the_church', kd.mary_mother_of_the_church, feasts, log);
+  preferMarianMemorial(table, year, 'immaculate_heart_of_mary', R.addDays(kd.most_sacred_heart_of_jesus, 1), feasts, log);
   // The Baptism of the Lord is a feast of the Lord, not a solemnity (table of
   // liturgical days, 5); the engine ranks it a solemnity.
   for (const f of findId(table, year, 'baptism_of_the_lord')) {

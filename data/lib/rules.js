@@ -29,9 +29,21 @@ function firstSundayOfAdvent(y) {
   return d;
 }
 
-// Key dates of year y. `us` selects the United States proper calendar, where
-// Epiphany, Ascension and Corpus Christi are kept on Sundays.
-function keyDates(y, us) {
+// Where a calendar keeps Epiphany, Ascension and Corpus Christi. `true`
+// stands for the United States (all three on Sundays), `false` for the
+// General Roman Calendar (6 January and Thursdays); an object gives each
+// separately, as the engine's calendars do.
+// `moves` (id -> { weekday: days }) shifts a fixed-date solemnity that falls
+// on a given weekday, as England and Wales move Saints Peter and Paul from a
+// Saturday or a Monday to the Sunday.
+function placement(p) {
+  if (typeof p === 'boolean') return { epiphanyOnSunday: p, ascensionOnSunday: p, corpusChristiOnSunday: p, moves: {} };
+  return { epiphanyOnSunday: !!p.epiphanyOnSunday, ascensionOnSunday: !!p.ascensionOnSunday, corpusChristiOnSunday: !!p.corpusChristiOnSunday, moves: p.moves || {} };
+}
+
+// Key dates of year y in a calendar with the given placement (see above).
+function keyDates(y, where) {
+  const p = placement(where);
   const e = easter(y);
   const out = {
     ash_wednesday: addDays(e, -46),
@@ -43,8 +55,8 @@ function keyDates(y, us) {
     mary_mother_of_the_church: addDays(e, 50),
     most_holy_trinity: addDays(e, 56),
     most_sacred_heart_of_jesus: addDays(e, 68),
-    ascension_of_the_lord: addDays(e, us ? 42 : 39),
-    most_holy_body_and_blood_of_christ: addDays(e, us ? 63 : 60),
+    ascension_of_the_lord: addDays(e, p.ascensionOnSunday ? 42 : 39),
+    most_holy_body_and_blood_of_christ: addDays(e, p.corpusChristiOnSunday ? 63 : 60),
     advent_1_sunday: firstSundayOfAdvent(y),
     our_lord_jesus_christ_king_of_the_universe: addDays(firstSundayOfAdvent(y), -7),
     nativity_of_the_lord: utc(y, 12, 25),
@@ -58,11 +70,11 @@ function keyDates(y, us) {
   // Epiphany: 6 January; where it is kept on a Sunday, the Sunday from 2 to
   // 8 January.
   let epiphany = utc(y, 1, 6);
-  if (us) { epiphany = utc(y, 1, 2); while (weekday(epiphany) !== 0) epiphany = addDays(epiphany, 1); }
+  if (p.epiphanyOnSunday) { epiphany = utc(y, 1, 2); while (weekday(epiphany) !== 0) epiphany = addDays(epiphany, 1); }
   out.epiphany_of_the_lord = epiphany;
   // Baptism of the Lord: the Sunday after 6 January; where Epiphany falls on
   // 7 or 8 January, the Monday after it.
-  if (us && epiphany.getUTCDate() >= 7) out.baptism_of_the_lord = addDays(epiphany, 1);
+  if (p.epiphanyOnSunday && epiphany.getUTCDate() >= 7) out.baptism_of_the_lord = addDays(epiphany, 1);
   else { let b = addDays(epiphany, 1); while (weekday(b) !== 0) b = addDays(b, 1); out.baptism_of_the_lord = b; }
 
   // Holy Family: the Sunday within the octave of Christmas, or 30 December
@@ -100,6 +112,11 @@ function keyDates(y, us) {
   if (key(jb) === key(out.most_sacred_heart_of_jesus)) jb = utc(y, 6, 23);
   out.nativity_of_john_the_baptist = jb;
 
+  for (const [id, byWeekday] of Object.entries(p.moves)) {
+    if (!out[id]) throw new Error(`no date rule for ${id}`);
+    const days = byWeekday[weekday(out[id])];
+    if (days) out[id] = addDays(out[id], days);
+  }
   return out;
 }
 
@@ -150,4 +167,4 @@ const INSERTED = {
   teresa_of_calcutta_virgin: { from: 2025, date: [9, 5] },
 };
 
-module.exports = { utc, addDays, key, weekday, easter, firstSundayOfAdvent, keyDates, fixedFeasts, INSERTED };
+module.exports = { utc, addDays, key, weekday, easter, firstSundayOfAdvent, placement, keyDates, fixedFeasts, INSERTED };

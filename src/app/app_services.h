@@ -48,7 +48,7 @@ public:
 
 struct AppServices {
     std::function<QDateTime()> now;
-    // The day to show at an instant in a calendar ("us" or "general").
+    // The day to show at an instant in a calendar ("us", "general" or a national calendar's id).
     std::function<DayInfo(const QDateTime &instant, const QString &calendar)> dayInfo;
     std::shared_ptr<Desktop> desktop;
     std::shared_ptr<WallpaperSource> wallpapers;

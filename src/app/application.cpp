@@ -64,7 +64,8 @@ int runApplication(int argc, char **argv)
         .settings = [&modelPointer] {
             return new SettingsWindow(LoginItem::isOn(),
                                       {.wallpaperSettingChanged = [&modelPointer] { modelPointer->refresh(false); },
-                                       .launchAtLoginChanged = [](bool on) { LoginItem::set(on); }});
+                                       .launchAtLoginChanged = [](bool on) { LoginItem::set(on); }},
+                                      SaintData::shared().calendarChoices());
         },
         .credits = [] { return new CreditsWindow(currentCredits()); },
         .quit = [] { QApplication::quit(); },

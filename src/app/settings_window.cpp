@@ -60,7 +60,25 @@ QWidget *header()
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(bool launchAtLogin, SettingsReactions reactions, QWidget *parent)
+namespace {
+
+// The United States and the General Roman Calendar first, under the names this
+// window has always given them, then the national calendars in the order given.
+QList<std::pair<QString, QString>> calendarChoices(const QList<CalendarChoice> &calendars)
+{
+    QList<std::pair<QString, QString>> choices{
+        {QStringLiteral("United States"), CalendarChoices::us},
+        {QStringLiteral("General Roman Calendar (worldwide)"), CalendarChoices::general}};
+    for (const CalendarChoice &calendar : calendars)
+        if (calendar.id != CalendarChoices::us && calendar.id != CalendarChoices::general)
+            choices.append({calendar.name, calendar.id});
+    return choices;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(bool launchAtLogin, SettingsReactions reactions,
+                               const QList<CalendarChoice> &calendars, QWidget *parent)
     : QWidget(parent),
       m_reactions(std::move(reactions)),
       m_calendarValue(Settings::calendar()),
@@ -70,10 +88,7 @@ SettingsWindow::SettingsWindow(bool launchAtLogin, SettingsReactions reactions, 
 {
     setWindowTitle(title);
 
-    m_calendar = picker(QStringLiteral("calendar"),
-                        {{QStringLiteral("United States"), QStringLiteral("us")},
-                         {QStringLiteral("General Roman Calendar (worldwide)"), QStringLiteral("general")}},
-                        m_calendarValue);
+    m_calendar = picker(QStringLiteral("calendar"), calendarChoices(calendars), m_calendarValue);
     m_showText = new QCheckBox(QStringLiteral("Show the name and date on the wallpaper"));
     m_showText->setObjectName(QStringLiteral("showText"));
     m_showText->setChecked(m_showTextValue);

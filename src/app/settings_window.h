@@ -1,5 +1,7 @@
 #pragma once
 
+#include "content/calendar_choices.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -22,8 +24,10 @@ public:
     static inline const QString title = QStringLiteral("Kalendra Settings");
     static constexpr int fixedWidth = 500;
 
-    // `launchAtLogin` is the login item's state when the window is made.
-    SettingsWindow(bool launchAtLogin, SettingsReactions reactions, QWidget *parent = nullptr);
+    // `launchAtLogin` is the login item's state when the window is made;
+    // `calendars` are the calendars offered (CalendarChoices::ordered()).
+    SettingsWindow(bool launchAtLogin, SettingsReactions reactions,
+                   const QList<CalendarChoice> &calendars = CalendarChoices::ordered({}), QWidget *parent = nullptr);
 
 private:
     void calendarChosen(int index);

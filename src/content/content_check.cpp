@@ -22,6 +22,7 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
     tables.names = std::move(parsed.names);
     tables.calendars = std::move(parsed.calendars);
     tables.lastYearCovered = parsed.lastYearCovered;
+    tables.nationalIndex = std::move(parsed.nationalIndex);
     return true;
 }
 
@@ -63,8 +64,19 @@ bool isStrictSources(const QByteArray &bytes)
 
 }  // namespace
 
+QString nationalFileName(const QString &id)
+{
+    if (!ContentReaders::isCalendarId(id))
+        return {};
+    return QStringLiteral("calendars/") + id + QStringLiteral(".json.gz");
+}
+
 bool read(const QString &fileName, const QByteArray &bytes, ContentTables &tables)
 {
+    if (fileName.startsWith(u"calendars/") && fileName.endsWith(u".json.gz")) {
+        const QString id = fileName.mid(10, fileName.size() - 10 - 8);
+        return nationalFileName(id) == fileName && ContentReaders::readNational(bytes, id, tables.national);
+    }
     if (fileName == u"calendar.json")
         return readCalendar(bytes, tables);
     if (fileName == u"images.json") {

@@ -15,8 +15,15 @@ namespace ContentCheck {
 // does, and returns true only when the reader accepts it and it fills its
 // table: calendar.json with at least one day in some calendar, images.json,
 // bios.json and art.json with at least one entry, sources.tsv with at least
-// one record. Otherwise `tables` is left as it was.
+// one record. A national calendar's file, named by nationalFileName(), is read
+// into `tables.national` when ContentReaders::readNational accepts it. Otherwise
+// `tables` is left as it was.
 bool read(const QString &fileName, const QByteArray &bytes, ContentTables &tables);
+
+// The path of a national calendar's file under a content folder:
+// "calendars/<id>.json.gz". Empty when `id` is not a calendar id, so no path is
+// ever built from anything else.
+QString nationalFileName(const QString &id);
 
 // What a downloaded calendar.json must keep of the one in use.
 struct Expectations {

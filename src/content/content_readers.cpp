@@ -1,12 +1,16 @@
 #include "content_readers.h"
 
+#include "gzip_member.h"
 #include "json_scan.h"
+
+#include "day/date_key.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -70,10 +74,12 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
     if (!members)
         return false;
     // As in a parsed object, the last of two equal keys wins.
-    std::optional<JsonScan::Span> namesSpan, calendarsSpan, lastYearSpan;
+    std::optional<JsonScan::Span> namesSpan, calendarsSpan, lastYearSpan, nationalSpan;
     for (const JsonScan::Member &member : *members) {
         if (member.key == u"names")
             namesSpan = member.value;
+        else if (member.key == u"national")
+            nationalSpan = member.value;
         else if (member.key == u"calendars")
             calendarsSpan = member.value;
         else if (member.key == u"lastYear")
@@ -133,6 +139,112 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
     }
 
     tables.lastYearCovered = lastYearSpan ? wholeNumber(parseSpan(bytes, *lastYearSpan)).value_or(0) : 0;
+
+    // The index of the national calendars: only ids that may name a file, and
+    // never the two calendars the tables above hold.
+    tables.nationalIndex.clear();
+    const QJsonValue national = nationalSpan ? parseSpan(bytes, *nationalSpan) : QJsonValue();
+    const QJsonObject index = national.toObject();
+    for (auto it = index.constBegin(); it != index.constEnd(); ++it) {
+        const QString name = it.value().toString().trimmed();
+        if (isCalendarId(it.key()) && it.key() != u"general" && it.key() != u"us" && !name.isEmpty())
+            tables.nationalIndex.insert(it.key(), name);
+    }
+    return true;
+}
+
+bool isCalendarId(QStringView id)
+{
+    if (id.isEmpty() || id.size() > 40 || id.front() < u'a' || id.front() > u'z')
+        return false;
+    return std::all_of(id.begin(), id.end(), [](QChar c) { return (c >= u'a' && c <= u'z') || c == u'-'; });
+}
+
+bool isDayEntry(const QJsonValue &entry)
+{
+    if (!entry.isObject())
+        return false;
+    const QJsonObject object = entry.toObject();
+    const QJsonValue season = object.value(QLatin1String("s"));
+    const QJsonValue list = object.value(QLatin1String("c"));
+    if (!season.isString() || !list.isArray() || list.toArray().isEmpty())
+        return false;
+    const QJsonArray items = list.toArray();
+    return std::all_of(items.begin(), items.end(), [](const QJsonValue &item) {
+        const QJsonArray fields = item.toArray();
+        if (!item.isArray() || fields.size() < 2 || fields.size() > 3)
+            return false;
+        if (fields[0].toString().isEmpty() || fields[1].toString().isEmpty())
+            return false;
+        return fields.size() == 2 || (fields[2].isDouble() && fields[2].toDouble() == 1.0);
+    });
+}
+
+bool readNational(const QByteArray &bytes, const QString &id, NationalCalendar &national)
+{
+    const auto decoded = GzipMember::decode(bytes);
+    if (!decoded || !isCalendarId(id))
+        return false;
+    const QByteArray &text = *decoded;
+    const auto root = JsonScan::document(text);
+    if (!root)
+        return false;
+    const auto members = JsonScan::members(text, *root);
+    if (!members)
+        return false;
+    std::optional<JsonScan::Span> idSpan, nameSpan, baseSpan, lastYearSpan, namesSpan, daysSpan;
+    for (const JsonScan::Member &member : *members) {
+        if (member.key == u"id")
+            idSpan = member.value;
+        else if (member.key == u"name")
+            nameSpan = member.value;
+        else if (member.key == u"base")
+            baseSpan = member.value;
+        else if (member.key == u"lastYear")
+            lastYearSpan = member.value;
+        else if (member.key == u"names")
+            namesSpan = member.value;
+        else if (member.key == u"days")
+            daysSpan = member.value;
+    }
+    if (!idSpan || parseSpan(text, *idSpan) != QJsonValue(id))
+        return false;
+    if (!baseSpan || parseSpan(text, *baseSpan) != QJsonValue(QStringLiteral("general")))
+        return false;
+    const QJsonValue name = nameSpan ? parseSpan(text, *nameSpan) : QJsonValue();
+    if (nameSpan && !name.isString())
+        return false;
+    std::optional<int> lastYear;
+    if (lastYearSpan && !(lastYear = wholeNumber(parseSpan(text, *lastYearSpan))))
+        return false;
+
+    NationalCalendar parsed;
+    parsed.id = id;
+    parsed.name = name.toString();
+    parsed.lastYear = lastYear.value_or(0);
+    if (namesSpan) {
+        const QJsonValue names = parseSpan(text, *namesSpan);
+        if (!names.isObject())
+            return false;
+        const QJsonObject object = names.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            if (!it.value().isString())
+                return false;
+            parsed.names.insert(it.key(), it.value().toString());
+        }
+    }
+    if (!daysSpan)
+        return false;
+    bool allDays = true;
+    const bool isObject = JsonScan::forEachMember(text, *daysSpan, [&](const JsonScan::Member &day) {
+        if (!allDays)
+            return;
+        allDays = DateKey::day(day.key).has_value() && isDayEntry(parseSpan(text, day.value));
+        parsed.days.insert(day.key, text, day.value.begin, day.value.end - day.value.begin);
+    });
+    if (!isObject || !allDays)
+        return false;
+    national = std::move(parsed);
     return true;
 }
 

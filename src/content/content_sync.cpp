@@ -85,6 +85,7 @@ void ContentSync::sync(const QString &calendar, std::function<void(bool)> comple
         },
         [this] { return onThreadOf(this, [this] { return m_store.allPictureFiles(); }); },
         [this] { return onThreadOf(this, [this] { return m_store.calendarNames(); }); },
+        [this, calendar] { return onThreadOf(this, [this, calendar] { return m_store.nationalFileName(calendar); }); },
     };
 
     auto changed = std::make_shared<bool>(false);

@@ -29,7 +29,8 @@ public:
     // A sync of its own for another store and site (tests, tools).
     ContentSync(SaintData &store, const QUrl &website, QObject *parent = nullptr);
 
-    // Starts a run for the calendar ("us" or "general") and returns at once.
+    // Starts a run for the calendar ("us", "general" or a national calendar's id,
+    // whose file is then fetched too) and returns at once.
     // While a run is going on the call does nothing and its completion is never
     // called; otherwise the completion is called once, on the main thread, with
     // whether the run replaced a content file or saved a painting. Without a

@@ -149,6 +149,11 @@ void SaintData::load()
 
 void SaintData::reload()
 {
+    m_tables.national = {};
+    m_tables.nationalIndex.clear();
+    m_nationalBytes.clear();
+    m_calendarInUse.clear();
+    m_refusedCalendars.clear();
     m_tables.names.clear();
     m_tables.calendars.clear();
     m_tables.credits.clear();
@@ -158,9 +163,57 @@ void SaintData::reload()
     load();
 }
 
+QString SaintData::nationalFileName(const QString &calendar) const
+{
+    if (!m_tables.nationalIndex.contains(calendar))
+        return {};
+    return ContentCheck::nationalFileName(calendar);
+}
+
+bool SaintData::loadNational(const QString &id) const
+{
+    const QString file = nationalFileName(id);
+    if (file.isEmpty())
+        return false;
+    // The same preference as the content files: the downloaded copy, else the
+    // shipped one, whichever is the first that reads.
+    for (const QString &path : candidates(file)) {
+        const auto bytes = readAll(path);
+        NationalCalendar national;
+        if (bytes && ContentReaders::readNational(*bytes, id, national)) {
+            m_tables.national = std::move(national);
+            m_nationalBytes = *bytes;  // enters the stamp when asked for
+            return true;
+        }
+    }
+    return false;
+}
+
+QString SaintData::usableCalendar(const QString &calendar) const
+{
+    const QString &general = CalendarChoices::general;
+    if (calendar == general || calendar == CalendarChoices::us)
+        return calendar;
+    if (!calendar.isEmpty() && calendar == m_tables.national.id)
+        return calendar;
+    if (!m_refusedCalendars.contains(calendar)) {
+        if (loadNational(calendar))
+            return calendar;
+        m_refusedCalendars.insert(calendar);
+        QString shown = calendar.left(60);
+        for (QChar &c : shown)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = u'?';
+        SystemLog::write(QStringLiteral("Velicor: calendar \"") + shown
+                         + QStringLiteral("\" is unknown or cannot be read; using the General Roman Calendar"));
+    }
+    return general;
+}
+
 DayInfo SaintData::dayInfo(const QString &key, const QDateTime &date, const QString &calendar) const
 {
-    return DayResolution::dayInfo(m_tables, m_locator, key, date, calendar);
+    m_calendarInUse = usableCalendar(calendar);
+    return DayResolution::dayInfo(m_tables, m_locator, key, date, m_calendarInUse);
 }
 
 DayInfo SaintData::dayInfo(const QDateTime &instant, const QTimeZone &zone, const QString &calendar) const
@@ -177,7 +230,8 @@ DayInfo SaintData::dayInfo(const QDateTime &instant, const QString &calendar) co
 
 QStringList SaintData::upcomingPictureFiles(int days, const QString &calendar, const Clock &clock) const
 {
-    return DayResolution::upcomingPictureFiles(m_tables, m_locator, days, calendar, [&clock] { return clock.now(); },
+    m_calendarInUse = usableCalendar(calendar);
+    return DayResolution::upcomingPictureFiles(m_tables, m_locator, days, m_calendarInUse, [&clock] { return clock.now(); },
                                                clock.timeZone());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar_choices.h"
 #include "day/content_tables.h"
 #include "day/day_info.h"
 
@@ -30,6 +31,10 @@ public:
 
     void reload();
 
+    // `calendar` is "general", "us" or a national calendar's id. A national
+    // calendar's file is read on its first use (one at a time is kept); an id
+    // that is not in the index, or whose file no copy of can be read, gives the
+    // General Roman Calendar and one log line.
     DayInfo dayInfo(const QString &key, const QDateTime &date, const QString &calendar) const;
     // The day of an instant: its calendar day in `zone`, or in the process's
     // local time.
@@ -44,9 +49,16 @@ public:
     QSet<QString> allPictureFiles() const;
     // The calendars whose tables were read ("general", "us").
     QStringList calendarNames() const { return m_tables.calendars.keys(); }
+    // Every calendar that can be chosen, in the order offered: general, us,
+    // then the national calendars of calendar.json's index by name.
+    QList<CalendarChoice> calendarChoices() const { return CalendarChoices::ordered(m_tables.nationalIndex); }
+    // The content file a sync keeps fresh for `calendar`: "calendars/<id>.json.gz"
+    // for a national calendar of the index, else empty.
+    QString nationalFileName(const QString &calendar) const;
     // The first eight hexadecimal digits of the SHA-256 of the content files'
     // bytes, in reading order; worked out on first use (tools that draw one day
-    // never need it).
+    // never need it). While a national calendar is in use (the last day asked
+    // for was in it), the digest of its file's bytes counts too.
     QString stamp() const;
     int lastYearCovered() const { return m_tables.lastYearCovered; }
 
@@ -55,8 +67,15 @@ public:
 
 private:
     void load();
+    // The calendar the tables answer for `calendar` (see dayInfo()).
+    QString usableCalendar(const QString &calendar) const;
+    bool loadNational(const QString &id) const;
 
-    ContentTables m_tables;
+    // Mutable for the national calendar only, which is read when first asked for.
+    mutable ContentTables m_tables;
+    mutable QByteArray m_nationalBytes;   // the loaded national file, for the stamp
+    mutable QString m_calendarInUse;      // the calendar of the last day resolved
+    mutable QSet<QString> m_refusedCalendars;  // logged once per load
     PictureLocator m_locator;  // fixed at load time
     // The bytes of the files read (shared with the tables that keep them) until
     // the stamp is worked out.

@@ -99,6 +99,14 @@ bool SyncRun::run()
     if (changed)
         m_store.reload();
 
+    // A national calendar in use is one more content file, named by the index
+    // of the calendar.json just read; it is fetched like the others.
+    const QString national = m_store.nationalFile ? m_store.nationalFile() : QString();
+    if (!national.isEmpty() && fetchDataFile(national)) {
+        changed = true;
+        m_store.reload();
+    }
+
     for (const QString &name : m_store.upcomingPictureFiles()) {
         if (!SyncRules::isSafePaintingName(name))
             continue;
@@ -134,8 +142,9 @@ bool SyncRun::fetchDataFile(const QString &name)
     }
 
     std::optional<QString> error;
-    if (!QDir().mkpath(m_folders.content))
-        error = QStringLiteral("cannot create the folder ") + m_folders.content;
+    const QString folder = QFileInfo(local).path();
+    if (!QDir().mkpath(folder))
+        error = QStringLiteral("cannot create the folder ") + folder;
     else
         error = writeAtomically(local, response.body);
     if (error) {

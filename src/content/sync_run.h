@@ -24,6 +24,9 @@ public:
         std::function<QStringList()> upcomingPictureFiles;  // of the run's calendar
         std::function<QSet<QString>()> allPictureFiles;
         std::function<QStringList()> calendarNames;
+        // The national calendar file of the run's calendar ("calendars/<id>.json.gz"),
+        // empty when the calendar is not a national one; may be unset.
+        std::function<QString()> nationalFile;
     };
     struct Folders {
         QString content;
@@ -38,7 +41,8 @@ public:
     // It ends by its deadline: requests that would start later are not made.
     bool run();
 
-    // Whether the local copy of one content file was replaced.
+    // Whether the local copy of one content file (a path under the content
+    // folder, such as "calendars/ireland.json.gz") was replaced.
     bool fetchDataFile(const QString &name);
     // Whether the file at `path` under the web site was saved to `destination`;
     // a download that cannot be written completely leaves nothing behind and

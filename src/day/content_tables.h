@@ -9,6 +9,16 @@
 
 using TextRecord = QHash<QString, QString>;
 
+// One national calendar: the days on which it differs from the general table,
+// and the names of the celebrations calendar.json does not name.
+struct NationalCalendar {
+    QString id;                         // "ireland"; empty when no national calendar is loaded
+    QString name;                       // "Ireland"
+    CalendarTable days;                 // date key -> day entry, only where it differs
+    QHash<QString, QString> names;      // display name by celebration id
+    int lastYear = 0;
+};
+
 // The parsed content: what the five content files hold.
 struct ContentTables {
     QHash<QString, QString> names;           // display name by celebration id
@@ -18,6 +28,8 @@ struct ContentTables {
     QHash<QString, TextRecord> bios;         // "years", "bio" by id
     QHash<QString, TextRecord> arts;         // "text", "label" by image key
     int lastYearCovered = 0;
+    QHash<QString, QString> nationalIndex;   // calendar id -> English name (calendar.json "national")
+    NationalCalendar national;               // the national calendar in use, if any
 };
 
 // Where painting files are looked for.

@@ -133,12 +133,17 @@ DayInfo dayInfo(const ContentTables &tables, const PictureLocator &locator, cons
     const Context ctx{tables, locator};
 
     // 1-3. Calendar table, day entry, season and celebration list.
-    auto table = tables.calendars.constFind(calendar);
-    if (table == tables.calendars.cend())
-        table = tables.calendars.constFind(QStringLiteral("us"));
-    if (table == tables.calendars.cend())
-        return fallbackDay(key, date);
-    const QJsonValue entry = table->value(key);
+    // A national calendar's own entry where it has one, else the general table's.
+    const bool national = !tables.national.id.isEmpty() && calendar == tables.national.id;
+    QJsonValue entry = national ? tables.national.days.value(key) : QJsonValue(QJsonValue::Undefined);
+    if (entry.isUndefined()) {
+        auto table = tables.calendars.constFind(national ? QStringLiteral("general") : calendar);
+        if (table == tables.calendars.cend() && !national)
+            table = tables.calendars.constFind(QStringLiteral("us"));
+        if (table == tables.calendars.cend())
+            return fallbackDay(key, date);
+        entry = table->value(key);
+    }
     const auto list = celebrations(entry);
     if (!list)
         return fallbackDay(key, date);

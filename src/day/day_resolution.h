@@ -10,7 +10,9 @@
 
 namespace DayResolution {
 
-// The day shown for a date key in a calendar ("general" or "us"); never fails:
+// The day shown for a date key in a calendar ("general", "us", or the id of the
+// national calendar loaded in `tables`, whose own entries come before the
+// general table's); never fails:
 // a day the tables do not cover yields the fallback record.
 // `date` is the instant shown, expressed in the zone whose day `key` names.
 DayInfo dayInfo(const ContentTables &tables, const PictureLocator &locator, const QString &key,

@@ -24,8 +24,14 @@ QString capitalizedWords(const QString &id)
 
 QString name(const ContentTables &tables, const QString &id)
 {
-    auto found = tables.names.constFind(id);
-    QString result = found != tables.names.cend() ? *found : capitalizedWords(id);
+    // calendar.json's names first, then those of the national calendar in use.
+    QString result;
+    if (const auto found = tables.names.constFind(id); found != tables.names.cend())
+        result = *found;
+    else if (const auto own = tables.national.names.constFind(id); own != tables.national.names.cend())
+        result = *own;
+    else
+        result = capitalizedWords(id);
     result.replace(QStringLiteral("All Soul's Day"), QStringLiteral("All Souls' Day"));
     result.replace(QStringLiteral("All Soul\u2019s Day"), QStringLiteral("All Souls\u2019 Day"));
     return result;

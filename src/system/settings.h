@@ -9,7 +9,7 @@
 // and writer goes through these functions.
 namespace Settings {
 
-inline constexpr char calendarKey[] = "calendar";               // "us" or "general"
+inline constexpr char calendarKey[] = "calendar";               // "us", "general" or a national calendar's id
 inline constexpr char showTextKey[] = "showText";               // flag
 inline constexpr char paintingSideKey[] = "paintingSide";       // "right" or "left"
 inline constexpr char hasLaunchedBeforeKey[] = "hasLaunchedBefore";

@@ -1,6 +1,7 @@
 #include "tool_modes.h"
 
 #include "apply_wallpapers.h"
+#include "content/content_readers.h"
 #include "content/saint_data.h"
 #include "desktop/desktop_factory.h"
 #include "desktop/session_display.h"
@@ -34,7 +35,9 @@ bool chooseSessionDisplay()
 int apply(const QStringList &args, qsizetype i)
 {
     const QString word = args.value(i + 1);
-    const QString calendar = word == QStringLiteral("us") || word == QStringLiteral("general") ? word : Settings::calendar();
+    // A word shaped like a calendar id names the calendar (an unknown one gives
+    // the General Roman Calendar); without one the setting applies.
+    const QString calendar = ContentReaders::isCalendarId(word) ? word : Settings::calendar();
     const SystemClock clock;
     const DayInfo day = SaintData::shared().dayInfo(clock.now(), clock.timeZone(), calendar);
     const bool showText = Settings::showText();

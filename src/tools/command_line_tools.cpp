@@ -25,7 +25,7 @@ struct Row {
     Part part;
 };
 
-constexpr std::array<Row, 7> rows{{
+constexpr std::array<Row, 8> rows{{
     {Mode::render, "--render", 2, Gui::offscreen, Part::entry},
     {Mode::prepare, "--prepare", 2, Gui::none, Part::prepare},
     {Mode::days, "--days", 3, Gui::none, Part::entry},
@@ -33,6 +33,7 @@ constexpr std::array<Row, 7> rows{{
     {Mode::sync, "--sync", 0, Gui::none, Part::app},
     {Mode::apply, "--apply", 0, Gui::session, Part::app},
     {Mode::update, "--update", 0, Gui::none, Part::app},
+    {Mode::calendars, "--calendars", 0, Gui::none, Part::entry},
 }};
 
 const Row &rowFor(Mode mode)

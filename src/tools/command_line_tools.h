@@ -8,7 +8,7 @@
 // network request exists, and end the process with their exit status.
 namespace CommandLineTools {
 
-enum class Mode { render, prepare, days, icon, sync, apply, update };
+enum class Mode { render, prepare, days, icon, sync, apply, update, calendars };
 
 struct Request {
     Mode mode;

@@ -35,9 +35,14 @@ QJsonObject dayRecord(const DayInfo &info)
 namespace ToolModes {
 
 // Lists what the wallpaper of each day of an inclusive range would show, in the
-// calendar of the United States, as one JSON object keyed by date.
+// calendar given after the output path (by default that of the United States),
+// as one JSON object keyed by date.
 int days(const QStringList &args, qsizetype i)
 {
+    // Any word there names the calendar; one the content does not know gives
+    // the General Roman Calendar (and a log line), never an error.
+    const QString word = args.value(i + 4);
+    const QString calendar = word.isEmpty() || word.startsWith(u'-') ? QStringLiteral("us") : word;
     SaintData::useDownloaded = true;
     const auto first = DateKey::day(args[i + 1]);
     if (!first)
@@ -55,7 +60,7 @@ int days(const QStringList &args, qsizetype i)
     // never skip or repeat a day; each instant is the local start of its day.
     for (QDate day = *first; day <= *last; day = day.addDays(1)) {
         const QString key = DateKey::key(day);
-        const DayInfo info = store.dayInfo(key, day.startOfDay(Qt::LocalTime), QStringLiteral("us"));
+        const DayInfo info = store.dayInfo(key, day.startOfDay(Qt::LocalTime), calendar);
         if (listing.size() > 1)
             listing += ',';
         listing += '"' + key.toLatin1() + "\":";

@@ -26,8 +26,12 @@ void printLine(const QString &line)
 // screen of that size with a 74-pixel panel at the top, and reports the day.
 int render(const QStringList &args, qsizetype i)
 {
-    const RenderOptions options = RenderOptions::read(args, i);
-    SaintData::useDownloaded = options.useDownloaded;
+    // The content (and so the calendars it knows) depends on "online".
+    SaintData::useDownloaded = RenderOptions::read(args, i).useDownloaded;
+    QStringList calendars;
+    for (const CalendarChoice &choice : SaintData::shared().calendarChoices())
+        calendars.append(choice.id);
+    const RenderOptions options = RenderOptions::read(args, i, calendars);
 
     const auto date = DateKey::date(options.key);
     if (!date) {

@@ -15,7 +15,7 @@ std::optional<double> number(const QString &text)
 }
 }  // namespace
 
-RenderOptions RenderOptions::read(const QStringList &args, qsizetype i)
+RenderOptions RenderOptions::read(const QStringList &args, qsizetype i, const QStringList &calendars)
 {
     RenderOptions options;
     options.key = args[i + 1];
@@ -31,7 +31,7 @@ RenderOptions RenderOptions::read(const QStringList &args, qsizetype i)
             options.pixelSize.setHeight(*height);
     }
     for (const QString &option : trailing) {
-        if (option == u"us" || option == u"general") {
+        if (option == u"us" || option == u"general" || calendars.contains(option)) {
             options.calendar = option;
             break;
         }

@@ -14,5 +14,8 @@ struct RenderOptions {
     bool showText = true;
     bool useDownloaded = false;  // "online" anywhere on the command line
 
-    static RenderOptions read(const QStringList &args, qsizetype i);
+    // The calendar is the first trailing option that is "us", "general" or one
+    // of `calendars` (the ids of the calendars the content knows); other words
+    // are ignored.
+    static RenderOptions read(const QStringList &args, qsizetype i, const QStringList &calendars = {});
 };

@@ -1,5 +1,7 @@
 #include "tool_modes.h"
 
+#include "content/content_readers.h"
+
 #include "content/content_sync.h"
 #include "system/settings.h"
 #include "system/site.h"
@@ -16,7 +18,9 @@ namespace ToolModes {
 int sync(const QStringList &args, qsizetype i)
 {
     const QString word = i + 1 < args.size() ? args[i + 1] : QString();
-    const QString calendar = (word == u"us" || word == u"general") ? word : Settings::calendar();
+    // A word shaped like a calendar id names the calendar (an unknown one gives
+    // the General Roman Calendar); without one the setting applies.
+    const QString calendar = ContentReaders::isCalendarId(word) ? word : Settings::calendar();
 
     if (ContentSync::website().isEmpty()) {
         std::fputs((QStringLiteral("kalendra: ") + Site::noSiteNote() + u'\n').toLocal8Bit().constData(), stderr);

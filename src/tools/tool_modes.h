@@ -13,6 +13,7 @@ int icon(const QStringList &args, qsizetype i);
 int sync(const QStringList &args, qsizetype i);
 int apply(const QStringList &args, qsizetype i);
 int update(const QStringList &args, qsizetype i);
+int calendars(const QStringList &args, qsizetype i);
 
 // Chooses Qt's platform for the session's display before --apply makes its
 // application object; false, after one line on standard error, when there is

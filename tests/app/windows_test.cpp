@@ -141,6 +141,43 @@ TEST_F(SettingsWindowTest, LoginSwitchOnlyChangesTheLoginItem)
     EXPECT_FALSE(QFile::exists(home.configHome() + u"/Velicor/settings.ini"_s));
 }
 
+TEST_F(SettingsWindowTest, NationalCalendarsAfterTheTwoByNameStoredById)
+{
+    // The store's own order, from calendar.json's index: the window keeps it.
+    AppBundle::setResourcesFolderForTesting(home.path() + u"/shipped"_s);
+    home.write(u"shipped/calendar.json"_s,
+               R"({"calendars":{"general":{"2024-01-01":{"s":"X","c":[["a","FEAST"]]}}},
+                   "national":{"wales":"Wales","australia":"Australia","new-zealand":"New Zealand"}})");
+    const SaintData store;
+    AppBundle::setResourcesFolderForTesting({});
+    Settings::setCalendar(u"new-zealand"_s);
+    const auto window = std::make_unique<SettingsWindow>(
+        false, SettingsReactions{[this] { ++redraws; }, [](bool) {}}, store.calendarChoices());
+
+    auto *calendar = window->findChild<QComboBox *>(u"calendar"_s);
+    EXPECT_EQ(items(calendar), (QStringList{u"United States \u2192 us"_s,
+                                            u"General Roman Calendar (worldwide) \u2192 general"_s,
+                                            u"Australia \u2192 australia"_s, u"New Zealand \u2192 new-zealand"_s,
+                                            u"Wales \u2192 wales"_s}));
+    EXPECT_EQ(calendar->currentText(), u"New Zealand"_s);
+    EXPECT_EQ(redraws, 0);
+
+    calendar->setCurrentIndex(2);
+    EXPECT_EQ(stored("calendar"), u"australia"_s);
+    EXPECT_EQ(redraws, 1);
+    calendar->setCurrentIndex(1);
+    EXPECT_EQ(stored("calendar"), u"general"_s);
+    EXPECT_EQ(redraws, 2);
+}
+
+TEST_F(SettingsWindowTest, StoredCalendarTheContentNoLongerOffersSelectsNothing)
+{
+    Settings::setCalendar(u"wales"_s);
+    const auto window = make();
+    EXPECT_EQ(window->findChild<QComboBox *>(u"calendar"_s)->currentIndex(), -1);
+    EXPECT_EQ(stored("calendar"), u"wales"_s) << "opening changes nothing";
+}
+
 TEST(WindowManagerTest, MakesEachWindowOnceAndKeepsIt)
 {
     TempHome home;

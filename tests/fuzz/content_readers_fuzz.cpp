@@ -1,7 +1,10 @@
 // The content readers on any bytes: each either reads them or returns false and
 // leaves its table as it was; what they read is usable (days resolve, source
 // lines are whole), and a file read as calendar.json is exactly one Qt accepts.
+// A national calendar file, gzip-compressed, is either refused or every day it
+// holds resolves in it.
 #include "content/content_readers.h"
+#include "content/gzip_member.h"
 #include "day/date_key.h"
 #include "day/day_resolution.h"
 #include "fuzz_check.h"
@@ -9,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +106,46 @@ void checkSources(const QByteArray &bytes)
     }
 }
 
+QByteArray gzipped(const QByteArray &bytes)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(done ? qsizetype(stream.total_out) : 0);
+    deflateEnd(&stream);
+    return out;
+}
+
+// A national calendar file: the bytes as they are (the gzip decoder on any
+// input) and compressed (the checks of the JSON inside).
+void checkNational(const QByteArray &bytes)
+{
+    for (const QByteArray &file : {bytes, gzipped(bytes)}) {
+        ContentTables tables = sampleTables();
+        tables.national.id = QStringLiteral("untouched");
+        if (!ContentReaders::readNational(file, QStringLiteral("ireland"), tables.national)) {
+            fuzzCheck(tables.national.id == u"untouched", "a refused national file leaves the calendar as it was");
+            continue;
+        }
+        fuzzCheck(tables.national.id == u"ireland", "an accepted national file is the one asked for");
+        // Every day it has resolves in it, as its own day.
+        const PictureLocator nowhere{false, {}, {}};
+        const QJsonObject days = QJsonDocument::fromJson(*GzipMember::decode(file)).object()
+                                     .value(QLatin1String("days")).toObject();
+        for (const QString &key : days.keys().mid(0, 16)) {
+            fuzzCheck(ContentReaders::isDayEntry(tables.national.days.value(key)), "a kept day entry is well formed");
+            const DayInfo day = DayResolution::dayInfo(tables, nowhere, key, *DateKey::date(key), QStringLiteral("ireland"));
+            fuzzCheck(day.dateKey == key && day.celebration.id != u"unknown", "a national day resolves as its own");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -111,5 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkImages(bytes);
     checkTextRecords(bytes);
     checkSources(bytes);
+    checkNational(bytes);
     return 0;
 }

@@ -55,6 +55,10 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort > 
   for file in art.json bios.json calendar.json images.json sources.tsv; do
     echo "/usr/share/kalendra/$file"
   done
+  # The national calendars, one file each.
+  for file in "$source_dir"/data/content/calendars/*.json.gz; do
+    echo "/usr/share/kalendra/calendars/${file##*/}"
+  done
   echo /usr/share/man/man1/kalendra.1.gz
   echo "/usr/share/metainfo/$id.metainfo.xml"
 } | sort > "$work/expected"
@@ -100,7 +104,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     _kalendra kalendra -- kalendra
     printf "%s\n" "${COMPREPLY[@]}"' _ "$root/usr/share/bash-completion/completions/kalendra" | sort | tr '\n' ' ')
   check "completion offers every mode ($completions)" \
-    test "$completions" = "--apply --days --help --icon --prepare --render --sync --update --version "
+    test "$completions" = "--apply --calendars --days --help --icon --prepare --render --sync --update --version "
 fi
 
 # lintian: no errors or warnings (informational tags may stay).

@@ -63,7 +63,7 @@ TEST(HelpCommand, SelfDescriptionNeedsNoDisplay)
 TEST(HelpCommand, UsageNamesEveryModeAndOption)
 {
     const QByteArray usage = HelpText::usage();
-    for (const char *word : {"--days", "--render", "--prepare", "--icon", "--sync", "--apply", "--update", "--help",
+    for (const char *word : {"--days", "--calendars", "CALENDAR", "--render", "--prepare", "--icon", "--sync", "--apply", "--update", "--help",
                              "-h,", "--version", "notext", "online", "general", "VELICOR_SITE", "settings.ini"})
         EXPECT_TRUE(usage.contains(word)) << word;
     for (const QByteArray &line : usage.split('\n'))

@@ -62,6 +62,36 @@ TEST(RenderOptions, TrailingOptionsAreReadAsTheCommandSays)
     EXPECT_TRUE(std::isinf(online.pixelSize.width()));
 }
 
+TEST(RenderOptions, CalendarWordIsTheFirstIdOfAKnownCalendar)
+{
+    const QStringList known{QStringLiteral("general"), QStringLiteral("us"), QStringLiteral("ireland"),
+                            QStringLiteral("new-zealand")};
+    struct Case {
+        QStringList trailing;
+        const char *calendar;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("ireland")}, "ireland"},
+        {{QStringLiteral("1920"), QStringLiteral("1080"), QStringLiteral("new-zealand"), QStringLiteral("notext")},
+         "new-zealand"},
+        {{QStringLiteral("ireland"), QStringLiteral("general")}, "ireland"},
+        {{QStringLiteral("general"), QStringLiteral("ireland")}, "general"},
+        // Words the content does not know as calendars are ignored, as any other word.
+        {{QStringLiteral("narnia"), QStringLiteral("online")}, "us"},
+        {{QStringLiteral("Ireland")}, "us"},
+    };
+    for (const Case &c : cases) {
+        const QStringList args = QStringList{QStringLiteral("--render"), QStringLiteral("2024-03-17"),
+                                             QStringLiteral("out.jpg")} + c.trailing;
+        EXPECT_EQ(RenderOptions::read(args, 0, known).calendar, QString::fromLatin1(c.calendar))
+            << c.trailing.join(u' ').toStdString();
+    }
+    // Without the list only the two tables' words count.
+    EXPECT_EQ(RenderOptions::read({QStringLiteral("--render"), QStringLiteral("k"), QStringLiteral("o"),
+                                   QStringLiteral("ireland")}, 0).calendar,
+              QStringLiteral("us"));
+}
+
 // Fixture content with one painted day and one without a painting.
 const QByteArray calendar = R"({"names":{
     "stephen":"Saint Stephen, Test Fixture Martyr",

@@ -1,6 +1,7 @@
 // `kalendra --sync` end to end: a site assembled by scripts/make-site.sh,
 // served by nginx on loopback, synchronised by the built executable.
 #include "support/event_loop.h"
+#include "support/gzip_bytes.h"
 #include "support/nginx_server.h"
 #include "support/run_program.h"
 #include "support/site_fixture.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -105,6 +108,37 @@ TEST_F(SyncCommand, CalendarWordOrTheUsersSettingChoosesThePaintings)
         EXPECT_EQ(r.out, "Content changed\n");
         EXPECT_EQ(paintings(), c.paintings);
     }
+}
+
+TEST_F(SyncCommand, NationalCalendarWordFetchesItsFileToo)
+{
+    // The site now offers Ireland, whose file is published with the content.
+    const QString editing = home.path() + QStringLiteral("/editing");
+    QJsonObject index = QJsonDocument::fromJson(edited.value(QStringLiteral("calendar.json"))).object();
+    index.insert(QStringLiteral("national"), QJsonObject{{QStringLiteral("ireland"), QStringLiteral("Ireland")}});
+    home.write(QStringLiteral("editing/calendar.json"), QJsonDocument(index).toJson());
+    const QByteArray ireland = gzipBytes(R"({"id":"ireland","name":"Ireland","base":"general","days":{}})");
+    home.write(QStringLiteral("editing/calendars/ireland.json.gz"), ireland);
+    QProcess script;
+    script.start(QStringLiteral(KALENDRA_SOURCE_DIR "/scripts/make-site.sh"),
+                 {editing + QStringLiteral("/img"), home.path() + QStringLiteral("/site"), editing});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+
+    ProgramResult r = runKalendra({QStringLiteral("--sync"), QStringLiteral("ireland")}, environment());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Content changed\n");
+    EXPECT_EQ(r.err, QByteArray());
+    EXPECT_EQ(read(contentFolder() + QStringLiteral("/calendars/ireland.json.gz")), ireland);
+    // Ireland's days are the general ones here.
+    EXPECT_EQ(paintings(), (QStringList{QStringLiteral("gp0.jpg"), QStringLiteral("gp1.jpg"), QStringLiteral("gp2.jpg")}));
+    EXPECT_TRUE(read(home.configHome() + QStringLiteral("/Velicor/settings.ini")).contains("ireland.json.gz="));
+
+    nginx->forgetRequests();
+    r = runKalendra({QStringLiteral("--sync"), QStringLiteral("ireland")}, environment());
+    EXPECT_EQ(r.out, "Content unchanged\n");
+    EXPECT_EQ(nginx->requests().filter(QStringLiteral(" 304 ")).size(), 6) << nginx->requests().join(u'\n').toStdString();
+    EXPECT_EQ(nginx->requests().size(), 6);
 }
 
 // The site comes from VELICOR_SITE, else from the "site" setting; with neither
