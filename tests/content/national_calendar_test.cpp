@@ -4,6 +4,7 @@
 #include "content/gzip_member.h"
 #include "content/saint_data.h"
 #include "system/app_bundle.h"
+#include "system/clock.h"
 #include "system/system_log.h"
 #include "support/gzip_bytes.h"
 #include "support/table_case.h"
@@ -334,7 +335,7 @@ TEST_P(NationalFallback, GeneralCalendarWithOneLogLine)
     const QString calendar = QString::fromUtf8(c.calendar);
     EXPECT_EQ(both(store, calendar), (QStringList{u"General A"_s, u"General B"_s}));
     EXPECT_EQ(both(store, calendar), (QStringList{u"General A"_s, u"General B"_s}));
-    EXPECT_EQ(store.upcomingPictureFiles(3, calendar), QStringList());
+    EXPECT_EQ(store.upcomingPictureFiles(3, calendar, SystemClock()), QStringList());
     EXPECT_EQ(log, QStringList{u"Velicor: calendar \""_s + QString::fromUtf8(c.logged)
                                + u"\" is unknown or cannot be read; using the General Roman Calendar"_s});
 }
