@@ -315,6 +315,9 @@ async function main() {
     const doc = { id, name: N.NATIONAL[id], base: 'general', lastYear: LAST_YEAR, names: sortedObject(own), days: sortedObject(days) };
     nationalFiles[id] = zlib.gzipSync(Buffer.from(JSON.stringify(sortedObject(doc)), 'utf8'), { level: 9 });
   }
+  // They add at most 8 MB to the shipped content.
+  const nationalBytes = Object.values(nationalFiles).reduce((n, gz) => n + gz.length, 0);
+  if (nationalBytes > 8000000) fail(`the national calendars take ${nationalBytes} bytes, more than 8 MB`);
 
   // Article titles.
   const titles = S.readTsv(path.join(SRC, 'titles.tsv'), ['id', 'title']);
