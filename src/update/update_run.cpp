@@ -152,8 +152,12 @@ UpdateOutcome install(const UpdateSetup &setup, const UpdateRules::Manifest &man
     // At least what was promised, and never the running build or an older one.
     if (build < manifest.build || build <= setup.currentBuild)
         return packageRejected();
-    if (!isRegularFile(found + QStringLiteral("/Contents/bin/kalendra")))
-        return packageRejected();
+    // The entry alone cannot run the tray: it starts its parts, so an
+    // application without them would end the program at its relaunch.
+    for (const char *program : {"/Contents/bin/kalendra", "/Contents/libexec/kalendra/kalendra-app",
+                                "/Contents/libexec/kalendra/kalendra-prepare"})
+        if (!isRegularFile(found + QLatin1String(program)))
+            return packageRejected();
 
     if (!work->flush())
         return failed(errnoText(work->path()));

@@ -26,9 +26,11 @@ static QByteArray program(const QByteArray &marker)
 void writeApp(const QString &folder, const QString &id, const QString &version, const QByteArray &marker)
 {
     writeFile(folder + QStringLiteral("/Contents/Info.plist"), infoPlist(id, version));
-    writeFile(folder + QStringLiteral("/Contents/bin/kalendra"), program(marker));
-    QFile::setPermissions(folder + QStringLiteral("/Contents/bin/kalendra"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    for (const QString &file : programFiles) {
+        writeFile(folder + file, program(marker));
+        QFile::setPermissions(folder + file,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    }
     writeFile(folder + QStringLiteral("/Contents/Resources/calendar.json"), "{}");
 }
 
@@ -38,7 +40,10 @@ void addApp(ZipWriter &zip, const QByteArray &top, const QString &id, const QStr
     zip.addFolder(top + "/Contents");
     zip.addFile(top + "/Contents/Info.plist", infoPlist(id, version));
     zip.addFolder(top + "/Contents/bin");
-    zip.addFile(top + "/Contents/bin/kalendra", program(marker), 0100755);
+    zip.addFolder(top + "/Contents/libexec");
+    zip.addFolder(top + "/Contents/libexec/kalendra");
+    for (const QString &file : programFiles)
+        zip.addFile(top + file.toUtf8(), program(marker), 0100755);
     zip.addFolder(top + "/Contents/Resources");
     zip.addFile(top + "/Contents/Resources/calendar.json", "{}");
 }

@@ -16,6 +16,10 @@
 namespace UpdateFixture {
 
 inline const QString identifier = QStringLiteral("org.kalendra.Kalendra");
+// The programs an application folder holds: the entry and the parts it starts.
+inline const QStringList programFiles{QStringLiteral("/Contents/bin/kalendra"),
+                                      QStringLiteral("/Contents/libexec/kalendra/kalendra-app"),
+                                      QStringLiteral("/Contents/libexec/kalendra/kalendra-prepare")};
 
 QByteArray infoPlist(const QString &identifier, const QString &version);
 // A small application folder: Info.plist, a program that prints `marker`, one resource.

@@ -165,6 +165,13 @@ TEST_F(UpdateRun, ArchiveCases)
              zip.addFile("Kalendra.app/Contents/Info.plist", infoPlist(identifier, QStringLiteral("6")));
              return zip.finish();
          }, Ending::packageRejected},
+        {"the entry without the parts it starts", [] {
+             ZipWriter zip;
+             zip.addFile("Kalendra.app/Contents/Info.plist", infoPlist(identifier, QStringLiteral("6")));
+             zip.addFile("Kalendra.app/Contents/bin/kalendra", "#!/bin/sh\n", 0100755);
+             zip.addFile("Kalendra.app/Contents/libexec/kalendra/kalendra-prepare", "#!/bin/sh\n", 0100755);
+             return zip.finish();
+         }, Ending::packageRejected},
         {"no Info.plist", [] {
              ZipWriter zip;
              zip.addFile("Kalendra.app/Contents/bin/kalendra", "#!/bin/sh\n", 0100755);
@@ -273,6 +280,8 @@ TEST_F(UpdateRun, ModesAreSetByPolicy)
     zip.addFile("Kalendra.app/Contents/Info.plist", infoPlist(identifier, QStringLiteral("6")), 0106666);
     zip.addFile("Kalendra.app/Contents/bin/kalendra", "#!/bin/sh\necho new\n", 0104644);
     zip.addFile("Kalendra.app/Contents/Resources/tool", "#!/bin/sh\n", 0102750);
+    zip.addFile("Kalendra.app/Contents/libexec/kalendra/kalendra-app", "#!/bin/sh\n", 0100700);
+    zip.addFile("Kalendra.app/Contents/libexec/kalendra/kalendra-prepare", "#!/bin/sh\n", 0100700);
     site.publish(zip.finish(), 6);
     ASSERT_EQ(runUpdate(setup()).ending, Ending::installed);
 
@@ -286,6 +295,7 @@ TEST_F(UpdateRun, ModesAreSetByPolicy)
     EXPECT_EQ(mode("/Contents/Info.plist"), 0644u);
     EXPECT_EQ(mode("/Contents/bin/kalendra"), 0755u);
     EXPECT_EQ(mode("/Contents/Resources/tool"), 0755u);
+    EXPECT_EQ(mode("/Contents/libexec/kalendra/kalendra-app"), 0755u);
 }
 
 TEST_F(UpdateRun, ManifestCases)
