@@ -1,10 +1,11 @@
 #include "synthetic_content.h"
 
+#include "support/gzip_bytes.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
 
-#include <zlib.h>
 
 namespace SyntheticContent {
 
@@ -101,21 +102,6 @@ QByteArray nationalJson(int firstYear, int lastYear)
     return out + "}}";
 }
 
-QByteArray gzip(const QByteArray &bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    out.resize(done ? qsizetype(stream.total_out) : 0);
-    deflateEnd(&stream);
-    return out;
-}
-
 QByteArray imagesJson()
 {
     QByteArray out = "{";
@@ -150,7 +136,7 @@ bool writeAll(const QString &folder)
     QDir().mkpath(folder);
     const std::pair<const char *, QByteArray> files[] = {
         {"calendar.json", calendarJson()}, {"images.json", imagesJson()}, {"bios.json", biosJson()},
-        {"art.json", "{}"}, {"sources.tsv", sourcesTsv()}, {"calendars/ireland.json.gz", gzip(nationalJson())}};
+        {"art.json", "{}"}, {"sources.tsv", sourcesTsv()}, {"calendars/ireland.json.gz", gzipBytes(nationalJson())}};
     QDir().mkpath(folder + QStringLiteral("/calendars"));
     for (const auto &[name, bytes] : files) {
         QFile out(folder + u'/' + QLatin1String(name));

@@ -8,12 +8,12 @@
 #include "day/date_key.h"
 #include "day/day_resolution.h"
 #include "fuzz_check.h"
+#include "support/gzip_bytes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -106,27 +106,11 @@ void checkSources(const QByteArray &bytes)
     }
 }
 
-QByteArray gzipped(const QByteArray &bytes)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))) + 32, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    out.resize(done ? qsizetype(stream.total_out) : 0);
-    deflateEnd(&stream);
-    return out;
-}
-
 // A national calendar file: the bytes as they are (the gzip decoder on any
 // input) and compressed (the checks of the JSON inside).
 void checkNational(const QByteArray &bytes)
 {
-    for (const QByteArray &file : {bytes, gzipped(bytes)}) {
+    for (const QByteArray &file : {bytes, gzipBytes(bytes, 1)}) {
         ContentTables tables = sampleTables();
         tables.national.id = QStringLiteral("untouched");
         if (!ContentReaders::readNational(file, QStringLiteral("ireland"), tables.national)) {
