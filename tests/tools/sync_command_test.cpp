@@ -62,6 +62,35 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+
+    // Runs `kalendra --sync` as the user nobody. The tree stays the test's
+    // (root's): nobody may enter every folder of `entered`, and also write in
+    // every folder of `writable`.
+    ProgramResult syncAsNobody(const QStringList &entered, const QStringList &writable) const
+    {
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        const auto shared = open | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        ProgramResult result;
+        for (const QString &dir : entered)
+            if (!QFile::setPermissions(dir, open))
+                return result;
+        for (const QString &dir : writable)
+            if (!QFile::setPermissions(dir, shared))
+                return result;
+
+        QStringList args{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env")};
+        args += environment().filter(QRegularExpression(QStringLiteral("^(HOME|XDG_DATA_HOME|XDG_CONFIG_HOME|VELICOR_SITE|PATH)=")));
+        args += {QStringLiteral(KALENDRA_EXECUTABLE), QStringLiteral("--sync")};
+        QProcess process;
+        process.start(QStringLiteral("runuser"), args);
+        if (!process.waitForFinished(60000))
+            return result;
+        result.exitCode = process.exitCode();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
 };
 
 TEST_F(SyncCommand, FirstRunChangesContentAndTheNextFindsItUnchanged)
@@ -189,25 +218,13 @@ TEST_F(SyncCommand, UnwritableContentFolderIsLoggedAndTheRunGoesOn)
     for (const QString &name : current)
         home.writeContent(name, edited.value(name));
     QDir().mkpath(home.configHome() + QStringLiteral("/Velicor"));
-    // The tree is the test's (root's); nobody may enter it, write the settings
-    // and the picture folder, but not the content folder.
-    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                      | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    const auto shared = open | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    for (const QString &dir : {home.path(), home.dataHome(), home.dataHome() + QStringLiteral("/Velicor"), contentFolder()})
-        ASSERT_TRUE(QFile::setPermissions(dir, open));
-    for (const QString &dir : {contentFolder() + QStringLiteral("/img"), home.configHome(), home.configHome() + QStringLiteral("/Velicor")})
-        ASSERT_TRUE(QFile::setPermissions(dir, shared));
-
-    QStringList args{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env")};
-    args += environment().filter(QRegularExpression(QStringLiteral("^(HOME|XDG_DATA_HOME|XDG_CONFIG_HOME|VELICOR_SITE|PATH)=")));
-    args += {QStringLiteral(KALENDRA_EXECUTABLE), QStringLiteral("--sync")};
-    QProcess process;
-    process.start(QStringLiteral("runuser"), args);
-    ASSERT_TRUE(process.waitForFinished(60000));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
-    EXPECT_EQ(process.readAllStandardOutput(), "Content changed\n") << err.toStdString();
+    // Nobody may write the settings and the picture folder, not the content folder.
+    const ProgramResult r = syncAsNobody(
+        {home.path(), home.dataHome(), home.dataHome() + QStringLiteral("/Velicor"), contentFolder()},
+        {contentFolder() + QStringLiteral("/img"), home.configHome(), home.configHome() + QStringLiteral("/Velicor")});
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_EQ(r.exitCode, 0) << err.toStdString();
+    EXPECT_EQ(r.out, "Content changed\n") << err.toStdString();
     for (const QString &name : edited.keys()) {
         const bool needsSaving = !current.contains(name);
         EXPECT_EQ(err.contains(QStringLiteral("Velicor: could not save ") + name + QStringLiteral(": ")), needsSaving)
@@ -229,23 +246,12 @@ TEST_F(SyncCommand, UnwritablePictureFolderIsLoggedAndKeepsNoPartialFile)
     const QString pictures = contentFolder() + QStringLiteral("/img");
     QDir().mkpath(pictures);
     QDir().mkpath(home.configHome() + QStringLiteral("/Velicor"));
-    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                      | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    const auto shared = open | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    for (const QString &dir : {home.path(), home.dataHome(), home.dataHome() + QStringLiteral("/Velicor"), pictures})
-        ASSERT_TRUE(QFile::setPermissions(dir, open));
-    for (const QString &dir : {contentFolder(), home.configHome(), home.configHome() + QStringLiteral("/Velicor")})
-        ASSERT_TRUE(QFile::setPermissions(dir, shared));
-
-    QStringList args{QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("env")};
-    args += environment().filter(QRegularExpression(QStringLiteral("^(HOME|XDG_DATA_HOME|XDG_CONFIG_HOME|VELICOR_SITE|PATH)=")));
-    args += {QStringLiteral(KALENDRA_EXECUTABLE), QStringLiteral("--sync")};
-    QProcess process;
-    process.start(QStringLiteral("runuser"), args);
-    ASSERT_TRUE(process.waitForFinished(60000));
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
-    EXPECT_EQ(process.readAllStandardOutput(), "Content changed\n") << err.toStdString();
+    const ProgramResult r = syncAsNobody(
+        {home.path(), home.dataHome(), home.dataHome() + QStringLiteral("/Velicor"), pictures},
+        {contentFolder(), home.configHome(), home.configHome() + QStringLiteral("/Velicor")});
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_EQ(r.exitCode, 0) << err.toStdString();
+    EXPECT_EQ(r.out, "Content changed\n") << err.toStdString();
     for (const char *name : {"p0.jpg", "p1.jpg", "p2.jpg"})
         EXPECT_TRUE(err.contains(QStringLiteral("Velicor: could not save img/") + QLatin1String(name) + QStringLiteral(": ")))
             << name << "\n" << err.toStdString();
