@@ -21,6 +21,7 @@ struct NationalDay {
     const char *date;
     const char *titleHolds;  // a part of the day's name ("t")
     const char *rank;        // the day's rank label ("r")
+    const char *image = nullptr;  // the painting ("img"); not checked when null
 };
 
 class NationalDays : public ::testing::TestWithParam<NationalDay> {};
@@ -40,6 +41,9 @@ TEST_P(NationalDays, ShippedCalendarKeepsTheDay)
     const QJsonObject day = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String(c.date)).toObject();
     EXPECT_TRUE(day.value("t"_L1).toString().contains(QString::fromUtf8(c.titleHolds))) << day.value("t"_L1).toString().toStdString();
     EXPECT_EQ(day.value("r"_L1).toString(), QString::fromUtf8(c.rank)) << day.value("t"_L1).toString().toStdString();
+    if (c.image) {
+        EXPECT_EQ(day.value("img"_L1).toString(), QLatin1String(c.image));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,9 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         // In 2025, 23 April falls in the Easter octave.
         NationalDay{"GeorgeInEngland", "england", "2024-04-23", "George", "Solemnity"},
         NationalDay{"DavidInWales", "wales", "2025-03-01", "David", "Solemnity"},
-        NationalDay{"CzestochowaInPoland", "poland", "2025-08-26", "Częstochowa", "Solemnity"},
+        // National Marian days show a painting of Mary where the set has one that fits.
+        NationalDay{"CzestochowaInPoland", "poland", "2025-08-26", "Częstochowa", "Solemnity",
+                    "raphael_small_cowper_madonna.jpg"},
+        NationalDay{"QueenOfPolandInPoland", "poland", "2025-05-03", "Queen of Poland", "Solemnity",
+                    "fra_angelico_coronation_of_the_virgin_louvre.jpg"},
         NationalDay{"GuadalupeInMexico", "mexico", "2025-12-12", "Guadalupe", "Solemnity"},
-        NationalDay{"HelpOfChristiansInAustralia", "australia", "2025-05-24", "Help of Christians", "Solemnity"},
+        NationalDay{"HelpOfChristiansInAustralia", "australia", "2025-05-24", "Help of Christians", "Solemnity",
+                    "raphael_madonna_of_foligno.jpg"},
         // 6 January 2024 is a Saturday: kept where Epiphany stays on its date,
         // the next day where it moves to the Sunday.
         NationalDay{"EpiphanyOnItsDateInIreland", "ireland", "2024-01-06", "Epiphany", "Solemnity"},
