@@ -7,9 +7,13 @@
 #include "styled_text.h"
 #include "velicor_text.h"
 
+#include <QFontMetricsF>
 #include <QRegion>
 
 #include <cmath>
+#include <future>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 namespace PortraitLayout {
@@ -57,6 +61,7 @@ namespace {
 struct Block {
     std::optional<StyledText> text;  // none: the accent bar
     double gap = 0;
+    double height = 0;  // measured once, when the stack is fitted
 };
 
 struct TextStack {
@@ -106,11 +111,14 @@ struct TextStack {
         return list;
     }
 
-    double height(const std::vector<Block> &list) const
+    // Measures every block and returns the height of the whole stack.
+    double measure(std::vector<Block> &list) const
     {
         double total = 0;
-        for (const Block &block : list)
-            total += (block.text ? measured(*block.text, width) : 3 * s) + block.gap;
+        for (Block &block : list) {
+            block.height = block.text ? measured(*block.text, width) : 3 * s;
+            total += block.height + block.gap;
+        }
         return total;
     }
 };
@@ -166,30 +174,58 @@ void drawCredit(QPainter &painter, const Input &input, const QRectF &picture, do
     TextDrawing::draw(painter, {VelicorText::creditLine(*input.info.credit), style}, rect);
 }
 
-void drawText(QPainter &painter, const Input &input, const Geometry &g, double s)
+// The text stack, fitted to the band: everything is shrunk together, down to
+// 70 %, until it fits.
+struct TextPlan {
+    std::vector<Block> blocks;
+    double height = 0;
+};
+
+TextPlan planText(const Input &input, const Geometry &g, double s)
 {
     const double H = input.frame.height;
     const TextStack stack{input.info, input.palette, VelicorText::topLine(input.info),
                           VelicorText::subtitle(input.info), s, H, g.textWidth};
     double k = 1.0;
-    std::vector<Block> blocks = stack.blocks(k);
-    double T = stack.height(blocks);
-    while (T > g.top - g.bottom && k > 0.7) {
+    TextPlan plan{stack.blocks(k), 0};
+    plan.height = stack.measure(plan.blocks);
+    while (plan.height > g.top - g.bottom && k > 0.7) {
         k -= 0.05;
-        blocks = stack.blocks(k);
-        T = stack.height(blocks);
+        plan.blocks = stack.blocks(k);
+        plan.height = stack.measure(plan.blocks);
     }
+    return plan;
+}
 
-    double y = (g.bottom + g.top) / 2 + T / 2;
-    for (const Block &block : blocks) {
-        if (block.text) {
-            const double h = TextStack::measured(*block.text, g.textWidth);
+void drawText(QPainter &painter, const Input &input, const Geometry &g, double s, const TextPlan &plan)
+{
+    double y = (g.bottom + g.top) / 2 + plan.height / 2;
+    for (const Block &block : plan.blocks) {
+        const double h = block.height;
+        if (block.text)
             TextDrawing::draw(painter, *block.text, input.frame.rect(g.textLeft, y - h, g.textWidth, h));
-            y -= h + block.gap;
-        } else {
-            painter.fillRect(input.frame.rect(g.textLeft, y - 3 * s, 56 * s, 3 * s), input.palette.accent);
-            y -= 3 * s + block.gap;
-        }
+        else
+            painter.fillRect(input.frame.rect(g.textLeft, y - h, 56 * s, h), input.palette.accent);
+        y -= h + block.gap;
+    }
+}
+
+// The credit's font, loaded ahead so that drawing the line finds it ready.
+void prepareCredit(const Input &input, double s)
+{
+    if (input.info.credit)
+        QFontMetricsF(WallpaperFonts::system(10.5 * s), TextSurface::measuring()).ascent();
+}
+
+// Reads the painting on a thread of its own, where one can be started, while
+// the caller goes on with the text; otherwise when the result is asked for.
+std::future<QImage> startReading(const QString &path, QSize size)
+{
+    auto read = [path, size] { return Painting::read(path, size); };
+    try {
+        return std::async(std::launch::async, read);
+    } catch (const std::system_error &) {
+        return std::async(std::launch::deferred, read);
     }
 }
 
@@ -204,7 +240,12 @@ bool draw(QPainter &painter, QImage &canvas, const Input &input, const QString &
     const double s = frame.height / 1000.0;
     const Geometry g = geometry(frame.width, frame.height, input.topInset, input.paintingOnRight, QSizeF(*own));
     const QRect picture = frame.rect(g.picture).toRect();
-    const QImage painting = Painting::read(paintingPath, decodeSize(*own, picture, canvas.rect()));
+    // Decoding is the longest step; the fonts are loaded and the text is
+    // fitted meanwhile, none of which touches the canvas.
+    std::future<QImage> reading = startReading(paintingPath, decodeSize(*own, picture, canvas.rect()));
+    prepareCredit(input, s);
+    const TextPlan text = input.showText ? planText(input, g, s) : TextPlan{};
+    const QImage painting = reading.get();
     if (painting.isNull())
         return false;
 
@@ -213,7 +254,7 @@ bool draw(QPainter &painter, QImage &canvas, const Input &input, const QString &
         drawFramedPainting(painter, picture, painting, s);
     drawCredit(painter, input, g.picture, s);
     if (input.showText)
-        drawText(painter, input, g, s);
+        drawText(painter, input, g, s, text);
     return true;
 }
 
