@@ -26,5 +26,8 @@ int main(int argc, char **argv)
     case Mode::calendars: mode = ToolModes::calendars; break;
     default: return 1;
     }
+    // The content loads while Qt starts its GUI.
+    const std::future<void> content =
+        request->mode == Mode::render ? ToolModes::loadRenderContent(args, request->index) : std::future<void>();
     return CommandLineTools::runMode(*request, args, argc, argv, mode);
 }

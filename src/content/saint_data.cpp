@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-bool SaintData::useDownloaded = true;
+std::atomic<bool> SaintData::useDownloaded = true;
 
 namespace {
 

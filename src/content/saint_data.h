@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <atomic>
 #include <optional>
 
 class Clock;
@@ -22,8 +23,9 @@ public:
     static SaintData &shared();
 
     // When true (the default), downloaded copies are preferred to shipped ones.
-    // Tool modes set it before the first use of shared().
-    static bool useDownloaded;
+    // Tool modes set it before the first use of shared(), which may come on
+    // another thread.
+    static std::atomic<bool> useDownloaded;
     static QString contentFolder();
     static QString pictureFolder();
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <system_error>
 
 namespace ToolModes {
 
@@ -24,6 +25,16 @@ void printLine(const QString &line)
 
 // Draws the wallpaper of one date to a file, as the program would for a
 // screen of that size with a 74-pixel panel at the top, and reports the day.
+std::future<void> loadRenderContent(const QStringList &args, qsizetype i)
+{
+    SaintData::useDownloaded = RenderOptions::read(args, i).useDownloaded;
+    try {
+        return std::async(std::launch::async, [] { SaintData::shared(); });
+    } catch (const std::system_error &) {
+        return {};
+    }
+}
+
 int render(const QStringList &args, qsizetype i)
 {
     // The content (and so the calendars it knows) depends on "online".
