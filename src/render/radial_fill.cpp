@@ -120,46 +120,67 @@ bool onTheHalfPixelGrid(QPointF centre, int w, int h)
     return onGrid(centre.x()) && onGrid(centre.y()) && w <= limit && h <= limit;
 }
 
-// `count` pixels in order of growing distance: from `first` on, `step` (±1)
-// apart, the first `u0` from the centre's column, the row `e` = dy² from the
-// centre's row. Each run's end comes from a square root and is then checked
-// against the exact distances on either side.
-void fillOutward(QRgb *first, int step, int count, double u0, double e, const std::vector<Run> &runs)
+// Colours along a row, outwards from the centre's column: step m lies
+// u0 + m from that column. Each span runs up to (not including) step `end`.
+struct Span {
+    int end;
+    QRgb colour;
+};
+
+// The spans of steps [0, count) of the row `e` = dy² from the centre's row.
+// Each run's end comes from a square root and is then checked against the
+// exact distances on either side.
+void measureRow(std::vector<Span> &spans, int count, double u0, double e, const std::vector<Run> &runs)
 {
-    auto d2 = [u0, e](int j) {
-        const double u = u0 + j;
+    spans.clear();
+    auto d2 = [u0, e](int m) {
+        const double u = u0 + m;
         return u * u + e;
     };
     auto runOf = [](double v, const Run &run) { return v < run.from; };
     size_t k = size_t(std::upper_bound(runs.begin(), runs.end(), d2(0), runOf) - runs.begin()) - 1;
-    for (int j = 0; j < count;) {
+    for (int m = 0; m < count;) {
         int next = count;
         if (k + 1 < runs.size()) {
             const double limit = runs[k + 1].from;
             const double estimate = std::sqrt(limit - e) - u0;
-            next = estimate < count ? std::max(j + 1, int(estimate)) : count;
-            while (next > j + 1 && d2(next - 1) >= limit)
+            next = estimate < count ? std::max(m + 1, int(estimate)) : count;
+            while (next > m + 1 && d2(next - 1) >= limit)
                 --next;
             while (next < count && d2(next) < limit)
                 ++next;
         }
-        paint(step > 0 ? first + j : first - (next - 1), next - j, runs[k].colour);
-        j = next;
-        if (j < count)
-            for (const double v = d2(j); k + 1 < runs.size() && runs[k + 1].from <= v;)
+        spans.push_back({next, runs[k].colour});
+        m = next;
+        if (m < count)
+            for (const double v = d2(m); k + 1 < runs.size() && runs[k + 1].from <= v;)
                 ++k;
     }
 }
 
-// Pixels [a, b) of a row on the grid: the half left of the centre's column
-// walked leftwards, the rest rightwards.
-void fillExact(QRgb *row, int a, int b, double cx, int pivot, double e, const std::vector<Run> &runs)
+// Paints steps [from, to) of the spans onto the pixels origin + dir·m.
+void paintSteps(QRgb *row, int origin, int dir, int from, int to, const std::vector<Span> &spans)
+{
+    auto spanOf = [](int m, const Span &span) { return m < span.end; };
+    auto span = std::upper_bound(spans.begin(), spans.end(), from, spanOf);
+    for (int m = from; m < to; ++span) {
+        const int end = std::min(to, span->end);
+        paint(dir > 0 ? row + origin + m : row + origin - (end - 1), end - m, span->colour);
+        m = end;
+    }
+}
+
+// On the grid the columns pair up around the centre as the rows do: column x
+// and `mirror` - x are equally far from it. Pixels [a, b) of a row, the
+// part left of `pivot` (the first column at or right of the centre) mirrored.
+void paintRow(QRgb *row, int a, int b, int pivot, int mirror, const std::vector<Span> &spans)
 {
     const int mid = std::clamp(pivot, a, b);
+    const int left = mirror - pivot;  // step m lands on column left - m
     if (mid > a)
-        fillOutward(row + mid - 1, -1, mid - a, cx - (mid - 0.5), e, runs);
+        paintSteps(row, left, -1, left - mid + 1, left - a + 1, spans);
     if (b > mid)
-        fillOutward(row + mid, 1, b - mid, mid + 0.5 - cx, e, runs);
+        paintSteps(row, pivot, 1, mid - pivot, b - pivot, spans);
 }
 
 // Off the grid the carried distance gathers rounding, which decides some
@@ -218,20 +239,36 @@ void fill(QImage &canvas, QPointF centre, double radius, const QColor &inner, co
     // The skipped columns, when they lie on the canvas at all.
     const bool skipsColumns = skip.left() >= 0 && skip.left() < w && skip.right() >= skip.left();
     const int skipEnd = std::min(w, skip.right() + 1);
-    // On the grid: the first column at or right of the centre.
-    const int pivot = exact ? int(std::ceil(cx - 0.5)) : 0;
+    if (exact) {
+        const int pivot = int(std::ceil(cx - 0.5));
+        const int mirror = int(2 * cx) - 1, mirrorRow = int(2 * cy) - 1;
+        const int steps = std::max({0, mirror - pivot + 1, w - pivot});
+        std::vector<Span> spans;
+        auto paintLine = [&](int y) {
+            auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(y));
+            const bool skips = skipsColumns && y >= skip.top() && y <= skip.bottom();
+            paintRow(row, 0, skips ? skip.left() : w, pivot, mirror, spans);
+            if (skips)
+                paintRow(row, skipEnd, w, pivot, mirror, spans);
+        };
+        for (int y = 0; y < h; ++y) {
+            // Row y and its twin lie equally far from the centre: one measure for both.
+            const int twin = mirrorRow - y;
+            if (twin >= 0 && twin < y)
+                continue;
+            const double dy = y + 0.5 - cy;
+            measureRow(spans, steps, pivot + 0.5 - cx, dy * dy, runs);
+            paintLine(y);
+            if (twin > y && twin < h)
+                paintLine(twin);
+        }
+        return;
+    }
 
     for (int y = 0; y < h; ++y) {
         auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(y));
         const bool skips = skipsColumns && y >= skip.top() && y <= skip.bottom();
         const double dy = y + 0.5 - cy;
-        if (exact) {
-            const double e = dy * dy;
-            fillExact(row, 0, skips ? skip.left() : w, cx, pivot, e, runs);
-            if (skips)
-                fillExact(row, skipEnd, w, cx, pivot, e, runs);
-            continue;
-        }
         double dx = 0.5 - cx;
         double d2 = dx * dx + dy * dy;
         if (!skips) {

@@ -96,6 +96,7 @@ const Case cases[] = {
     {"CentreYOffTheHalfPixelOnly", {300, 151}, {100.5, 50.13}, 180, brown, darkBrown, {}},
     {"CentreLeftOfAndBelowTheCanvas", {257, 129}, {-250.5, 400}, 600, brown, darkBrown, {10, 10, 30, 30}},
     {"CentreFarOutsideOffTheGrid", {97, 61}, {1e4 + 0.1, -3e3 - 0.3}, 1.2e4, brown, darkBrown, {}},
+    {"CentreFarOutsideOnTheGrid", {97, 61}, {-3000.5, 2000}, 4000, Qt::white, Qt::black, {10, 10, 20, 20}},
     {"CentreRightOfTheCanvas", {120, 90}, {300, 45.5}, 250, brown, darkBrown, {0, 0, 60, 90}},
     {"OnePixelWide", {1, 301}, {0.5, 150.5}, 100, brown, darkBrown, {}},
     {"OnePixelWideOffCentre", {1, 301}, {-20.25, 150}, 100, brown, darkBrown, {0, 100, 1, 20}},
