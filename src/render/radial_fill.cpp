@@ -183,6 +183,48 @@ void paintRow(QRgb *row, int a, int b, int pivot, int mirror, const std::vector<
         paintSteps(row, pivot, 1, mid - pivot, b - pivot, spans);
 }
 
+// The columns left out on the rows of `skip`, when they lie on the canvas.
+// A rectangle that starts left of the canvas is painted over, which the cover
+// hides anyway.
+struct Gap {
+    bool columns;
+    int left, end, top, bottom;
+
+    Gap(QRect skip, int w)
+        : columns(skip.left() >= 0 && skip.left() < w && skip.right() >= skip.left()), left(skip.left()),
+          end(std::min(w, skip.right() + 1)), top(skip.top()), bottom(skip.bottom())
+    {
+    }
+    bool on(int y) const { return columns && y >= top && y <= bottom; }
+};
+
+void fillOnGrid(QImage &canvas, QPointF centre, const std::vector<Run> &runs, const Gap &gap)
+{
+    const int w = canvas.width(), h = canvas.height();
+    const double cx = centre.x(), cy = centre.y();
+    const int pivot = int(std::ceil(cx - 0.5));
+    const int mirror = int(2 * cx) - 1, mirrorRow = int(2 * cy) - 1;
+    const int steps = std::max({0, mirror - pivot + 1, w - pivot});
+    std::vector<Span> spans;
+    auto paintLine = [&](int y) {
+        auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(y));
+        paintRow(row, 0, gap.on(y) ? gap.left : w, pivot, mirror, spans);
+        if (gap.on(y))
+            paintRow(row, gap.end, w, pivot, mirror, spans);
+    };
+    for (int y = 0; y < h; ++y) {
+        // Row y and its twin lie equally far from the centre: one measure for both.
+        const int twin = mirrorRow - y;
+        if (twin >= 0 && twin < y)
+            continue;
+        const double dy = y + 0.5 - cy;
+        measureRow(spans, steps, pivot + 0.5 - cx, dy * dy, runs);
+        paintLine(y);
+        if (twin > y && twin < h)
+            paintLine(twin);
+    }
+}
+
 // Off the grid the carried distance gathers rounding, which decides some
 // buckets: it is carried exactly as ever. The table covers the buckets the
 // canvas reaches (within a bound); any other bucket is computed when met.
@@ -215,6 +257,26 @@ void fillCarried(QRgb *row, int x, int end, double &dx, double &d2, const Table 
     }
 }
 
+void fillOffGrid(QImage &canvas, QPointF centre, const Table &table, const Gap &gap)
+{
+    const int w = canvas.width(), h = canvas.height();
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(y));
+        const double dy = y + 0.5 - centre.y();
+        double dx = 0.5 - centre.x();
+        double d2 = dx * dx + dy * dy;
+        if (!gap.on(y)) {
+            fillCarried(row, 0, w, dx, d2, table);
+            continue;
+        }
+        fillCarried(row, 0, gap.left, dx, d2, table);
+        // Jump over the skipped span, keeping the distance in step.
+        dx += gap.end - gap.left;
+        d2 = dx * dx + dy * dy;
+        fillCarried(row, gap.end, w, dx, d2, table);
+    }
+}
+
 }  // namespace
 
 void fill(QImage &canvas, QPointF centre, double radius, const QColor &inner, const QColor &outer, QRect skip)
@@ -231,56 +293,13 @@ void fill(QImage &canvas, QPointF centre, double radius, const QColor &inner, co
     const double reach = (far * far + high * high) / bucket * (1 + 0x1p-30) + 2;
     const bool exact = onTheHalfPixelGrid(centre, w, h);
     // Off the grid the table is held to a bound; beyond it buckets are computed.
-    const double bound = exact ? 0x1p62 : 0x1p22;
-    const size_t last = size_t(std::min({reach, double(buckets.entries), bound}));
+    const size_t last = size_t(std::min({reach, double(buckets.entries), exact ? 0x1p62 : 0x1p22}));
     const std::vector<Run> runs = runsUpTo(buckets, last);
-    const Table table(buckets, runs, exact ? 0 : last + 1);
-
-    // The skipped columns, when they lie on the canvas at all.
-    const bool skipsColumns = skip.left() >= 0 && skip.left() < w && skip.right() >= skip.left();
-    const int skipEnd = std::min(w, skip.right() + 1);
-    if (exact) {
-        const int pivot = int(std::ceil(cx - 0.5));
-        const int mirror = int(2 * cx) - 1, mirrorRow = int(2 * cy) - 1;
-        const int steps = std::max({0, mirror - pivot + 1, w - pivot});
-        std::vector<Span> spans;
-        auto paintLine = [&](int y) {
-            auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(y));
-            const bool skips = skipsColumns && y >= skip.top() && y <= skip.bottom();
-            paintRow(row, 0, skips ? skip.left() : w, pivot, mirror, spans);
-            if (skips)
-                paintRow(row, skipEnd, w, pivot, mirror, spans);
-        };
-        for (int y = 0; y < h; ++y) {
-            // Row y and its twin lie equally far from the centre: one measure for both.
-            const int twin = mirrorRow - y;
-            if (twin >= 0 && twin < y)
-                continue;
-            const double dy = y + 0.5 - cy;
-            measureRow(spans, steps, pivot + 0.5 - cx, dy * dy, runs);
-            paintLine(y);
-            if (twin > y && twin < h)
-                paintLine(twin);
-        }
-        return;
-    }
-
-    for (int y = 0; y < h; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(canvas.scanLine(y));
-        const bool skips = skipsColumns && y >= skip.top() && y <= skip.bottom();
-        const double dy = y + 0.5 - cy;
-        double dx = 0.5 - cx;
-        double d2 = dx * dx + dy * dy;
-        if (!skips) {
-            fillCarried(row, 0, w, dx, d2, table);
-            continue;
-        }
-        fillCarried(row, 0, skip.left(), dx, d2, table);
-        // Jump over the skipped span, keeping the distance in step.
-        dx += skipEnd - skip.left();
-        d2 = dx * dx + dy * dy;
-        fillCarried(row, skipEnd, w, dx, d2, table);
-    }
+    const Gap gap(skip, w);
+    if (exact)
+        fillOnGrid(canvas, centre, runs, gap);
+    else
+        fillOffGrid(canvas, centre, Table(buckets, runs, last + 1), gap);
 }
 
 }  // namespace RadialFill
