@@ -158,9 +158,9 @@ constexpr QRgb untouched = 0xffff00ff;
 
 const Extreme extremes[] = {
     // A distance too large for an index is beyond the radius, not at the centre.
-    {"CentreFarAway", {1e30, -1e30}, 100, 0xff291708},
-    {"CentreFarAwayOnTheGrid", {1e15, 0.5}, 100, 0xff291708},
-    {"RadiusFarBeyondTheCanvas", {5, 5}, 1e30, 0xff6b3c14},
+    {"CentreFarAway", {1e30, -1e30}, 100, darkBrown.rgb()},
+    {"CentreFarAwayOnTheGrid", {1e15, 0.5}, 100, darkBrown.rgb()},
+    {"RadiusFarBeyondTheCanvas", {5, 5}, 1e30, brown.rgb()},
     {"InfiniteRadius", {5, 5}, inf, untouched},
     {"NaNRadius", {5, 5}, nan, untouched},
     {"NaNCentre", {nan, 5}, 10, untouched},
