@@ -8,6 +8,9 @@
 //   BM_FloorFullDecode  the strict floor: the painting decoded at full size into
 //                       freshly allocated memory
 //   BM_Render           the whole render
+//   BM_RadialFill       the glow around the painting alone, with the centre,
+//                       radius and skipped rectangle the renderer uses (also
+//                       at 2560 × 84, a panel-high strip)
 //
 //   render_bench                      run the benchmarks
 //   render_bench --make-fixture DIR   write the painting and content files under
@@ -20,6 +23,7 @@
 #include "render/painting.h"
 #include "render/canvas_frame.h"
 #include "render/portrait_layout.h"
+#include "render/radial_fill.h"
 #include "render/wallpaper_renderer.h"
 
 #include <QBuffer>
@@ -190,6 +194,24 @@ void BM_FloorFullDecode(benchmark::State &state)
     }
 }
 
+// The glow as PortraitLayout::draw lays it out for this canvas: centred on
+// the painting's rectangle, which it leaves out.
+void BM_RadialFill(benchmark::State &state)
+{
+    const int W = int(state.range(0)), H = int(state.range(1));
+    const PortraitLayout::Geometry g = PortraitLayout::geometry(W, H, 74, true, QSizeF(4000, 2500));
+    const QRect picture = CanvasFrame{double(W), double(H)}.rect(g.picture).toRect();
+    const QPointF centre = QRectF(picture).center();
+    const double radius = 0.85 * std::max(W, H);
+    QImage canvas(W, H, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    for (auto _ : state) {
+        RadialFill::fill(canvas, centre, radius, QColor(107, 60, 20), QColor(41, 23, 8), picture);
+        benchmark::DoNotOptimize(canvas.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Args({2560, 1664})->Args({2880, 1800})->Args({6016, 3384})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -198,6 +220,7 @@ void sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_Floor)->Apply(sizes);
 BENCHMARK(BM_FloorFullDecode)->Apply(sizes);
 BENCHMARK(BM_Render)->Apply(sizes);
+BENCHMARK(BM_RadialFill)->Apply(sizes)->Args({2560, 84});
 
 }  // namespace
 
