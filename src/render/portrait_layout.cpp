@@ -61,7 +61,8 @@ namespace {
 struct Block {
     std::optional<StyledText> text;  // none: the accent bar
     double gap = 0;
-    double height = 0;  // measured once, when the stack is fitted
+    std::optional<TextDrawing::Layout> laid = std::nullopt;  // the text's lines, when the stack is fitted
+    double height = 0;
 };
 
 struct TextStack {
@@ -116,7 +117,9 @@ struct TextStack {
     {
         double total = 0;
         for (Block &block : list) {
-            block.height = block.text ? measured(*block.text, width) : 3 * s;
+            if (block.text)
+                block.laid.emplace(*block.text, width);
+            block.height = block.laid ? std::ceil(block.laid->height()) : 3 * s;
             total += block.height + block.gap;
         }
         return total;
@@ -202,8 +205,8 @@ void drawText(QPainter &painter, const Input &input, const Geometry &g, double s
     double y = (g.bottom + g.top) / 2 + plan.height / 2;
     for (const Block &block : plan.blocks) {
         const double h = block.height;
-        if (block.text)
-            TextDrawing::draw(painter, *block.text, input.frame.rect(g.textLeft, y - h, g.textWidth, h));
+        if (block.laid)
+            block.laid->draw(painter, input.frame.rect(g.textLeft, y - h, g.textWidth, h));
         else
             painter.fillRect(input.frame.rect(g.textLeft, y - h, 56 * s, h), input.palette.accent);
         y -= h + block.gap;

@@ -21,85 +21,82 @@ QFont effectiveFont(const TextStyle &style)
     return font;
 }
 
-struct Laidout {
-    std::unique_ptr<QTextLayout> layout;
-    double lineHeight = 0;
-    int lines = 0;
-};
+}  // namespace
 
-// Lays the text out in lines of `width`; a larger line-height multiple adds
-// its space above each line's glyphs, so the text still starts at the top.
-Laidout layOut(const StyledText &text, double width)
+// A larger line-height multiple adds its space above each line's glyphs, so
+// the text still starts at the top.
+Layout::Layout(const StyledText &text, double width) : m_shadow(text.style.shadow), m_color(text.style.color)
 {
-    Laidout out;
+    if (text.text.isEmpty())
+        return;
     const QFont font = effectiveFont(text.style);
     QString content = text.text;
     if (text.style.singleLineWithEllipsis)
         content = QFontMetricsF(font, TextSurface::measuring())
                       .elidedText(content.replace(u'\n', u' '), Qt::ElideRight, width);
-    out.layout = std::make_unique<QTextLayout>(content, font, TextSurface::measuring());
+    m_layout = std::make_unique<QTextLayout>(content, font, TextSurface::measuring());
     QTextOption option(text.style.alignment);
     option.setWrapMode(text.style.singleLineWithEllipsis ? QTextOption::NoWrap : QTextOption::WordWrap);
-    out.layout->setTextOption(option);
+    m_layout->setTextOption(option);
 
     const QFontMetricsF metrics(font, TextSurface::measuring());
     const double natural = metrics.ascent() + metrics.descent() + metrics.leading();
-    out.lineHeight = text.style.lineHeightMultiple > 0 ? natural * text.style.lineHeightMultiple : natural;
+    m_lineHeight = text.style.lineHeightMultiple > 0 ? natural * text.style.lineHeightMultiple : natural;
 
-    out.layout->beginLayout();
+    m_layout->beginLayout();
     double y = 0;
     for (;;) {
-        QTextLine line = out.layout->createLine();
+        QTextLine line = m_layout->createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
         // Baseline at the line's bottom less the descent.
-        line.setPosition(QPointF(0, y + out.lineHeight - metrics.descent() - metrics.ascent()));
-        y += out.lineHeight;
-        ++out.lines;
+        line.setPosition(QPointF(0, y + m_lineHeight - metrics.descent() - metrics.ascent()));
+        y += m_lineHeight;
+        ++m_lines;
     }
-    out.layout->endLayout();
-    return out;
+    m_layout->endLayout();
 }
 
-}  // namespace
+Layout::~Layout() = default;
+Layout::Layout(Layout &&) noexcept = default;
+Layout &Layout::operator=(Layout &&) noexcept = default;
 
-double height(const StyledText &text, double width)
+void Layout::draw(QPainter &painter, const QRectF &rect, bool clip) const
 {
-    if (text.text.isEmpty())
-        return 0;
-    const Laidout laid = layOut(text, width);
-    return laid.lines * laid.lineHeight;
-}
-
-void draw(QPainter &painter, const StyledText &text, const QRectF &rect, bool clip)
-{
-    if (text.text.isEmpty())
+    if (!m_layout)
         return;
-    const Laidout laid = layOut(text, rect.width());
-    const double drawnHeight = laid.lines * laid.lineHeight;
     auto paintGlyphs = [&](QPainter &p, const QColor &color) {
         p.setPen(color);
-        for (int i = 0; i < laid.lines; ++i) {
+        for (int i = 0; i < m_lines; ++i) {
             // A clipped rectangle keeps its first line and every line that fits whole.
-            if (clip && i > 0 && (i + 1) * laid.lineHeight > rect.height() + 0.01)
+            if (clip && i > 0 && (i + 1) * m_lineHeight > rect.height() + 0.01)
                 break;
-            laid.layout->lineAt(i).draw(&p, rect.topLeft());
+            m_layout->lineAt(i).draw(&p, rect.topLeft());
         }
     };
 
-    if (text.style.shadow) {
-        const TextShadow &shadow = *text.style.shadow;
-        const QRectF bounds(rect.topLeft(), QSizeF(rect.width(), clip ? rect.height() : drawnHeight));
-        const Shadow soft = Shadows::make(bounds, shadow.blur, shadow.color,
+    if (m_shadow) {
+        const QRectF bounds(rect.topLeft(), QSizeF(rect.width(), clip ? rect.height() : height()));
+        const Shadow soft = Shadows::make(bounds, m_shadow->blur, m_shadow->color,
                                           [&](QPainter &p) { paintGlyphs(p, Qt::black); });
-        Shadows::draw(painter, soft, shadow.offset);
+        Shadows::draw(painter, soft, m_shadow->offset);
     }
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintGlyphs(painter, text.style.color);
+    paintGlyphs(painter, m_color);
     painter.restore();
+}
+
+double height(const StyledText &text, double width)
+{
+    return Layout(text, width).height();
+}
+
+void draw(QPainter &painter, const StyledText &text, const QRectF &rect, bool clip)
+{
+    Layout(text, rect.width()).draw(painter, rect, clip);
 }
 
 }  // namespace TextDrawing

@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct TextShadow {
@@ -31,7 +32,33 @@ struct StyledText {
     TextStyle style;
 };
 
+class QTextLayout;
+
 namespace TextDrawing {
+
+// A text laid out once in lines of one width, then measured and drawn as it
+// is: shaping is the costly part of text.
+class Layout {
+public:
+    Layout(const StyledText &text, double width);
+    ~Layout();
+    Layout(Layout &&) noexcept;
+    Layout &operator=(Layout &&) noexcept;
+
+    // The height the lines take, unbounded below.
+    double height() const { return m_lines * m_lineHeight; }
+
+    // Draws the lines, the first at rect's top; rect is as wide as the layout.
+    // Lines wholly below the rectangle are left out when `clip` is set.
+    void draw(QPainter &painter, const QRectF &rect, bool clip = false) const;
+
+private:
+    std::optional<TextShadow> m_shadow;
+    QColor m_color;
+    std::unique_ptr<QTextLayout> m_layout;  // none for an empty text
+    double m_lineHeight = 0;
+    int m_lines = 0;
+};
 
 // The height the text takes when wrapped at `width`, unbounded below.
 double height(const StyledText &text, double width);
