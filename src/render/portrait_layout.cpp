@@ -189,10 +189,16 @@ TextPlan planText(const Input &input, const Geometry &g, double s)
     const double H = input.frame.height;
     const TextStack stack{input.info, input.palette, VelicorText::topLine(input.info),
                           VelicorText::subtitle(input.info), s, H, g.textWidth};
+    const double band = g.top - g.bottom;
     double k = 1.0;
+    // No text fits a band without height: the steps down to the smallest
+    // size need no measuring.
+    if (band <= 0)
+        while (k > 0.7)
+            k -= 0.05;
     TextPlan plan{stack.blocks(k), 0};
     plan.height = stack.measure(plan.blocks);
-    while (plan.height > g.top - g.bottom && k > 0.7) {
+    while (plan.height > band && k > 0.7) {
         k -= 0.05;
         plan.blocks = stack.blocks(k);
         plan.height = stack.measure(plan.blocks);
