@@ -85,26 +85,58 @@ public:
         return i;
     }
 
-    // Each returns the position after the value starting at i, or -1.
-    qsizetype value(qsizetype i, int depth) const
+    // The position after the object or array whose opening bracket is at i,
+    // or -1. One loop over the members of every level, with the open
+    // containers on a stack of their own, rather than a call per value.
+    qsizetype container(qsizetype i) const
     {
-        if (i >= n)
-            return -1;
-        switch (s[i]) {
-        case '"':
-            return string(i);
-        case '{':
-            return recorded(i, object(i, depth + 1), depth + 1);
-        case '[':
-            return recorded(i, array(i, depth + 1), depth + 1);
-        case 't':
-            return literal(i, "true", 4);
-        case 'f':
-            return literal(i, "false", 5);
-        case 'n':
-            return literal(i, "null", 4);
-        default:
-            return number(i);
+        char closers[maxDepth + 1];  // the bracket each open container waits for
+        qsizetype begins[outlineDepth + 1] = {};
+        int depth = 0;
+        for (;;) {
+            // At a value: the first of a container, or one after a comma.
+            if (i >= n)
+                return -1;
+            const char c = s[i];
+            if (c == '{' || c == '[') {
+                if (++depth > maxDepth)
+                    return -1;
+                closers[depth] = char(c + 2);  // '}' or ']'
+                if (depth <= outlineDepth)
+                    begins[depth] = i;
+                i = skipSpace(i + 1);
+                if (i >= n || s[i] != closers[depth]) {
+                    if (c == '{' && (i = keyAndColon(i)) < 0)
+                        return -1;
+                    continue;
+                }
+                // Empty: i is at its closing bracket.
+            } else {
+                i = c == '"' ? string(i) : scalar(i);
+                if (i < 0)
+                    return -1;
+                i = skipSpace(i);
+            }
+            // After a value: a comma and the next member, or the closing
+            // brackets of one or more containers.
+            for (;;) {
+                if (i >= n)
+                    return -1;
+                if (s[i] == ',') {
+                    i = skipSpace(i + 1);
+                    if (closers[depth] == '}' && (i = keyAndColon(i)) < 0)
+                        return -1;
+                    break;
+                }
+                if (s[i] != closers[depth])
+                    return -1;
+                ++i;
+                if (depth <= outlineDepth)
+                    record(begins[depth], i);
+                if (--depth == 0)
+                    return i;
+                i = skipSpace(i);
+            }
         }
     }
 
@@ -149,11 +181,41 @@ private:
     qsizetype n;
     QList<Span> *outline;
 
-    qsizetype recorded(qsizetype begin, qsizetype end, int depth) const
+    // A container of the outline's first levels, when it is large.
+    void record(qsizetype begin, qsizetype end) const
     {
-        if (outline && end >= 0 && depth <= outlineDepth && end - begin >= outlineMinimumSize)
+        if (outline && end - begin >= outlineMinimumSize)
             outline->append(Span{begin, end});
-        return end;
+    }
+
+    // The position after a member's key and colon (and the spaces after
+    // them) when i is at the key, or -1.
+    qsizetype keyAndColon(qsizetype i) const
+    {
+        if (i >= n || s[i] != '"')
+            return -1;
+        i = string(i);
+        if (i < 0)
+            return -1;
+        i = skipSpace(i);
+        if (i >= n || s[i] != ':')
+            return -1;
+        return skipSpace(i + 1);
+    }
+
+    // The position after a literal or number at i, or -1.
+    qsizetype scalar(qsizetype i) const
+    {
+        switch (s[i]) {
+        case 't':
+            return literal(i, "true", 4);
+        case 'f':
+            return literal(i, "false", 5);
+        case 'n':
+            return literal(i, "null", 4);
+        default:
+            return number(i);
+        }
     }
 
     qsizetype literal(qsizetype i, const char *word, qsizetype length) const
@@ -205,54 +267,6 @@ private:
         if (result.ec != std::errc() || !std::isfinite(d))
             return -1;
         return i;
-    }
-
-    qsizetype object(qsizetype i, int depth) const
-    {
-        if (depth > maxDepth)
-            return -1;
-        i = skipSpace(i + 1);
-        if (i < n && s[i] == '}')
-            return i + 1;
-        for (;;) {
-            if (i >= n || s[i] != '"')
-                return -1;
-            i = string(i);
-            if (i < 0)
-                return -1;
-            i = skipSpace(i);
-            if (i >= n || s[i] != ':')
-                return -1;
-            i = value(skipSpace(i + 1), depth);
-            if (i < 0)
-                return -1;
-            i = skipSpace(i);
-            if (i < n && s[i] == ',') {
-                i = skipSpace(i + 1);
-                continue;
-            }
-            return i < n && s[i] == '}' ? i + 1 : -1;
-        }
-    }
-
-    qsizetype array(qsizetype i, int depth) const
-    {
-        if (depth > maxDepth)
-            return -1;
-        i = skipSpace(i + 1);
-        if (i < n && s[i] == ']')
-            return i + 1;
-        for (;;) {
-            i = value(i, depth);
-            if (i < 0)
-                return -1;
-            i = skipSpace(i);
-            if (i < n && s[i] == ',') {
-                i = skipSpace(i + 1);
-                continue;
-            }
-            return i < n && s[i] == ']' ? i + 1 : -1;
-        }
     }
 };
 
@@ -327,7 +341,7 @@ std::optional<Span> document(const QByteArray &bytes, Outline *outline)
     i = checker.skipSpace(i);
     if (i >= n || (s[i] != '{' && s[i] != '['))
         return std::nullopt;
-    const qsizetype end = checker.value(i, 0);
+    const qsizetype end = checker.container(i);
     if (end < 0 || checker.skipSpace(end) != n)
         return std::nullopt;
     if (outline) {
