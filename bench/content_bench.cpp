@@ -3,6 +3,7 @@
 //   content_bench                         run the benchmarks
 //   content_bench --write-content FOLDER  write the synthetic content files (for days_process.sh)
 
+#include "content/content_readers.h"
 #include "content/saint_data.h"
 #include "day/date_key.h"
 #include "system/app_bundle.h"
@@ -44,6 +45,29 @@ void BM_BareJsonParse(benchmark::State &state)
             benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
 }
 BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMillisecond);
+
+// The check and index of calendar.json alone, the largest part of a load.
+void BM_ReadCalendar(benchmark::State &state)
+{
+    const QByteArray bytes = SyntheticContent::calendarJson();
+    for (auto _ : state) {
+        ContentTables tables;
+        benchmark::DoNotOptimize(ContentReaders::readCalendar(bytes, tables));
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ReadCalendar)->Unit(benchmark::kMillisecond);
+
+// What a tool that draws one day loads: the store without its stamp.
+void BM_LoadStoreWithoutStamp(benchmark::State &state)
+{
+    fixture();
+    for (auto _ : state) {
+        SaintData store;
+        benchmark::DoNotOptimize(store.lastYearCovered());
+    }
+}
+BENCHMARK(BM_LoadStoreWithoutStamp)->Unit(benchmark::kMillisecond);
 
 void BM_LoadStore(benchmark::State &state)
 {

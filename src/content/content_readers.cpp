@@ -67,10 +67,11 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
     // The whole file is checked first, as a JSON parser would; then only the
     // small members are parsed. Day entries stay as JSON text in their tables
     // and are parsed when a day is resolved (CalendarTable).
-    const auto root = JsonScan::document(bytes);
+    JsonScan::Outline outline;
+    const auto root = JsonScan::document(bytes, &outline);
     if (!root)
         return false;
-    const auto members = JsonScan::members(bytes, *root);
+    const auto members = JsonScan::members(bytes, *root, &outline);
     if (!members)
         return false;
     // As in a parsed object, the last of two equal keys wins.
@@ -102,7 +103,7 @@ bool readCalendar(const QByteArray &bytes, ContentTables &tables)
     }
 
     tables.calendars.clear();
-    if (const auto calendars = calendarsSpan ? JsonScan::members(bytes, *calendarsSpan) : std::nullopt) {
+    if (const auto calendars = calendarsSpan ? JsonScan::members(bytes, *calendarsSpan, &outline) : std::nullopt) {
         QHash<QString, CalendarTable> parsed;
         bool allObjects = true;
         for (const JsonScan::Member &calendar : *calendars) {
@@ -186,10 +187,11 @@ bool readNational(const QByteArray &bytes, const QString &id, NationalCalendar &
     if (!decoded || !isCalendarId(id))
         return false;
     const QByteArray &text = *decoded;
-    const auto root = JsonScan::document(text);
+    JsonScan::Outline outline;
+    const auto root = JsonScan::document(text, &outline);
     if (!root)
         return false;
-    const auto members = JsonScan::members(text, *root);
+    const auto members = JsonScan::members(text, *root, &outline);
     if (!members)
         return false;
     std::optional<JsonScan::Span> idSpan, nameSpan, baseSpan, lastYearSpan, namesSpan, daysSpan;
@@ -241,7 +243,7 @@ bool readNational(const QByteArray &bytes, const QString &id, NationalCalendar &
             return;
         allDays = DateKey::day(day.key).has_value() && isDayEntry(parseSpan(text, day.value));
         parsed.days.insert(day.key, text, day.value.begin, day.value.end - day.value.begin);
-    });
+    }, &outline);
     if (!isObject || !allDays)
         return false;
     national = std::move(parsed);

@@ -1,8 +1,11 @@
 #include "json_scan.h"
 
+#include "json_blocks.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,6 +16,12 @@ namespace JsonScan {
 namespace {
 
 constexpr int maxDepth = 1024;  // as QJsonDocument
+
+// What an Outline records: containers down to this depth (the top level is 1),
+// and only those of at least this many bytes, whose skipping is worth a
+// record; so a file holds at most a few records per kilobyte.
+constexpr int outlineDepth = 3;
+constexpr qsizetype outlineMinimumSize = 256;
 
 bool isSpace(char c)
 {
@@ -64,7 +73,10 @@ int utf8Length(const char *p, qsizetype available)
 
 class Checker {
 public:
-    Checker(const char *text, qsizetype size) : s(text), n(size) {}
+    Checker(const char *text, qsizetype size, QList<Span> *containers = nullptr)
+        : s(text), n(size), outline(containers)
+    {
+    }
 
     qsizetype skipSpace(qsizetype i) const
     {
@@ -73,33 +85,69 @@ public:
         return i;
     }
 
-    // Each returns the position after the value starting at i, or -1.
-    qsizetype value(qsizetype i, int depth) const
+    // The position after the object or array whose opening bracket is at i,
+    // or -1. One loop over the members of every level, with the open
+    // containers on a stack of their own, rather than a call per value.
+    qsizetype container(qsizetype i) const
     {
-        if (i >= n)
-            return -1;
-        switch (s[i]) {
-        case '"':
-            return string(i);
-        case '{':
-            return object(i, depth + 1);
-        case '[':
-            return array(i, depth + 1);
-        case 't':
-            return literal(i, "true", 4);
-        case 'f':
-            return literal(i, "false", 5);
-        case 'n':
-            return literal(i, "null", 4);
-        default:
-            return number(i);
+        char closers[maxDepth + 1];  // the bracket each open container waits for
+        qsizetype begins[outlineDepth + 1] = {};
+        int depth = 0;
+        for (;;) {
+            // At a value: the first of a container, or one after a comma.
+            if (i >= n)
+                return -1;
+            const char c = s[i];
+            if (c == '{' || c == '[') {
+                if (++depth > maxDepth)
+                    return -1;
+                closers[depth] = char(c + 2);  // '}' or ']'
+                if (depth <= outlineDepth)
+                    begins[depth] = i;
+                i = skipSpace(i + 1);
+                if (i >= n || s[i] != closers[depth]) {
+                    if (c == '{' && (i = keyAndColon(i)) < 0)
+                        return -1;
+                    continue;
+                }
+                // Empty: i is at its closing bracket.
+            } else {
+                i = c == '"' ? string(i) : scalar(i);
+                if (i < 0)
+                    return -1;
+                i = skipSpace(i);
+            }
+            // After a value: a comma and the next member, or the closing
+            // brackets of one or more containers.
+            for (;;) {
+                if (i >= n)
+                    return -1;
+                if (s[i] == ',') {
+                    i = skipSpace(i + 1);
+                    if (closers[depth] == '}' && (i = keyAndColon(i)) < 0)
+                        return -1;
+                    break;
+                }
+                if (s[i] != closers[depth])
+                    return -1;
+                ++i;
+                if (depth <= outlineDepth)
+                    record(begins[depth], i);
+                if (--depth == 0)
+                    return i;
+                i = skipSpace(i);
+            }
         }
     }
 
     qsizetype string(qsizetype i) const
     {
         ++i;  // opening quote
-        while (i < n) {
+        for (;;) {
+            // Plain ASCII needs no check (control characters are let through).
+            i = JsonBlocks::plainRunEnd(s, i, n);
+            if (i >= n)
+                return -1;
             const char c = s[i];
             if (c == '"')
                 return i + 1;
@@ -126,12 +174,49 @@ public:
                 return -1;
             i += length;
         }
-        return -1;
     }
 
 private:
     const char *s;
     qsizetype n;
+    QList<Span> *outline;
+
+    // A container of the outline's first levels, when it is large.
+    void record(qsizetype begin, qsizetype end) const
+    {
+        if (outline && end - begin >= outlineMinimumSize)
+            outline->append(Span{begin, end});
+    }
+
+    // The position after a member's key and colon (and the spaces after
+    // them) when i is at the key, or -1.
+    qsizetype keyAndColon(qsizetype i) const
+    {
+        if (i >= n || s[i] != '"')
+            return -1;
+        i = string(i);
+        if (i < 0)
+            return -1;
+        i = skipSpace(i);
+        if (i >= n || s[i] != ':')
+            return -1;
+        return skipSpace(i + 1);
+    }
+
+    // The position after a literal or number at i, or -1.
+    qsizetype scalar(qsizetype i) const
+    {
+        switch (s[i]) {
+        case 't':
+            return literal(i, "true", 4);
+        case 'f':
+            return literal(i, "false", 5);
+        case 'n':
+            return literal(i, "null", 4);
+        default:
+            return number(i);
+        }
+    }
 
     qsizetype literal(qsizetype i, const char *word, qsizetype length) const
     {
@@ -183,94 +268,29 @@ private:
             return -1;
         return i;
     }
-
-    qsizetype object(qsizetype i, int depth) const
-    {
-        if (depth > maxDepth)
-            return -1;
-        i = skipSpace(i + 1);
-        if (i < n && s[i] == '}')
-            return i + 1;
-        for (;;) {
-            if (i >= n || s[i] != '"')
-                return -1;
-            i = string(i);
-            if (i < 0)
-                return -1;
-            i = skipSpace(i);
-            if (i >= n || s[i] != ':')
-                return -1;
-            i = value(skipSpace(i + 1), depth);
-            if (i < 0)
-                return -1;
-            i = skipSpace(i);
-            if (i < n && s[i] == ',') {
-                i = skipSpace(i + 1);
-                continue;
-            }
-            return i < n && s[i] == '}' ? i + 1 : -1;
-        }
-    }
-
-    qsizetype array(qsizetype i, int depth) const
-    {
-        if (depth > maxDepth)
-            return -1;
-        i = skipSpace(i + 1);
-        if (i < n && s[i] == ']')
-            return i + 1;
-        for (;;) {
-            i = value(i, depth);
-            if (i < 0)
-                return -1;
-            i = skipSpace(i);
-            if (i < n && s[i] == ',') {
-                i = skipSpace(i + 1);
-                continue;
-            }
-            return i < n && s[i] == ']' ? i + 1 : -1;
-        }
-    }
 };
 
-// End of the value at i in text already checked: strings and brackets only.
-qsizetype skipChecked(const char *s, qsizetype i, qsizetype end)
+// End of the value at i in text already checked, from `outline` when it
+// has the container there.
+qsizetype skipChecked(const char *s, qsizetype i, qsizetype end, const Outline *outline = nullptr)
 {
-    int depth = 0;
-    while (i < end) {
-        const char c = s[i];
-        if (c == '"') {
-            // The closing quote is the first one not escaped by an odd run of
-            // backslashes; memchr finds the candidates far faster than a loop.
+    if (i >= end)
+        return i;
+    switch (s[i]) {
+    case '"':
+        return JsonBlocks::skipString(s, i, end);
+    case '{':
+    case '[':
+        if (outline)
+            if (const auto recorded = outline->endOf(i))
+                return *recorded;
+        return JsonBlocks::skipContainer(s, i, end);
+    default:
+        // A number or a literal: up to the comma, space or bracket after it.
+        while (i < end && s[i] != ',' && s[i] != '}' && s[i] != ']' && !isSpace(s[i]))
             ++i;
-            for (;;) {
-                const auto *quote = static_cast<const char *>(std::memchr(s + i, '"', size_t(end - i)));
-                if (!quote)
-                    return end;
-                qsizetype backslashes = 0;
-                for (const char *p = quote; p > s + i && p[-1] == '\\'; --p)
-                    ++backslashes;
-                i = quote - s + 1;
-                if (backslashes % 2 == 0)
-                    break;
-            }
-            if (depth == 0)
-                return i;
-            continue;
-        }
-        if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth == 0)
-                return i + 1;
-            if (depth < 0)
-                return i;  // end of the enclosing container
-        } else if (depth == 0 && (c == ',' || isSpace(c))) {
-            return i;  // end of a scalar
-        }
-        ++i;
+        return i;
     }
-    return i;
 }
 
 QString decodeKey(const char *s, qsizetype begin, qsizetype end)
@@ -296,26 +316,44 @@ QString decodeKey(const char *s, qsizetype begin, qsizetype end)
 
 }  // namespace
 
-std::optional<Span> document(const QByteArray &bytes)
+std::optional<qsizetype> Outline::endOf(qsizetype begin) const
+{
+    const auto it = std::lower_bound(m_containers.cbegin(), m_containers.cend(), begin,
+                                     [](const Span &span, qsizetype position) { return span.begin < position; });
+    if (it == m_containers.cend() || it->begin != begin)
+        return std::nullopt;
+    return it->end;
+}
+
+std::optional<Span> document(const QByteArray &bytes, Outline *outline)
 {
     const char *s = bytes.constData();
     qsizetype n = bytes.size();
     qsizetype i = 0;
     if (n >= 3 && qstrncmp(s, "\xEF\xBB\xBF", 3) == 0)
         i = 3;
+    if (outline)
+        outline->m_containers.clear();
+    QList<Span> containers;
     // Bytes of 0x80 and more are valid only inside strings, where string()
     // checks them.
-    const Checker checker(s, n);
+    const Checker checker(s, n, outline ? &containers : nullptr);
     i = checker.skipSpace(i);
     if (i >= n || (s[i] != '{' && s[i] != '['))
         return std::nullopt;
-    const qsizetype end = checker.value(i, 0);
+    const qsizetype end = checker.container(i);
     if (end < 0 || checker.skipSpace(end) != n)
         return std::nullopt;
+    if (outline) {
+        // Recorded as each container closed: inner ones before outer ones.
+        std::sort(containers.begin(), containers.end(), [](const Span &a, const Span &b) { return a.begin < b.begin; });
+        outline->m_containers = std::move(containers);
+    }
     return Span{i, end};
 }
 
-bool forEachMember(const QByteArray &bytes, Span span, const std::function<void(const Member &)> &visit)
+bool forEachMember(const QByteArray &bytes, Span span, const std::function<void(const Member &)> &visit,
+                   const Outline *outline)
 {
     const char *s = bytes.constData();
     if (span.begin >= span.end || s[span.begin] != '{')
@@ -328,7 +366,7 @@ bool forEachMember(const QByteArray &bytes, Span span, const std::function<void(
         member.key = decodeKey(s, i, keyEnd);
         i = checker.skipSpace(checker.skipSpace(keyEnd) + 1);  // past ':'
         member.value.begin = i;
-        member.value.end = skipChecked(s, i, span.end);
+        member.value.end = skipChecked(s, i, span.end, outline);
         visit(member);
         i = checker.skipSpace(member.value.end);
         if (i < span.end && s[i] == ',')
@@ -337,10 +375,10 @@ bool forEachMember(const QByteArray &bytes, Span span, const std::function<void(
     return true;
 }
 
-std::optional<QList<Member>> members(const QByteArray &bytes, Span span)
+std::optional<QList<Member>> members(const QByteArray &bytes, Span span, const Outline *outline)
 {
     QList<Member> result;
-    if (!forEachMember(bytes, span, [&result](const Member &member) { result.append(member); }))
+    if (!forEachMember(bytes, span, [&result](const Member &member) { result.append(member); }, outline))
         return std::nullopt;
     return result;
 }

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,11 +28,21 @@ std::optional<QJsonValue> parseAlone(const QByteArray &bytes, JsonScan::Span spa
     return document.array().at(0);
 }
 
-void compare(const QByteArray &bytes, JsonScan::Span span, const QJsonValue &expected)
+bool sameMembers(const QList<JsonScan::Member> &a, const QList<JsonScan::Member> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const JsonScan::Member &x, const JsonScan::Member &y) {
+        return x.key == y.key && x.value.begin == y.value.begin && x.value.end == y.value.end;
+    });
+}
+
+void compare(const QByteArray &bytes, JsonScan::Span span, const QJsonValue &expected, const JsonScan::Outline &outline)
 {
     fuzzCheck(span.begin >= 0 && span.begin < span.end && span.end <= bytes.size(), "span inside the text");
     const auto members = JsonScan::members(bytes, span);
     fuzzCheck(members.has_value() == expected.isObject(), "an object exactly where Qt finds one");
+    const auto outlined = JsonScan::members(bytes, span, &outline);
+    fuzzCheck(outlined.has_value() == members.has_value() && (!members || sameMembers(*members, *outlined)),
+              "the check's outline gives the members a plain walk finds");
     if (!members) {
         const auto alone = parseAlone(bytes, span);
         fuzzCheck(alone.has_value(), "a value span holds one whole value");
@@ -54,7 +65,7 @@ void compare(const QByteArray &bytes, JsonScan::Span span, const QJsonValue &exp
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const auto found = last.constFind(it.key());
         fuzzCheck(found != last.constEnd(), "every key Qt decodes");
-        compare(bytes, *found, it.value());
+        compare(bytes, *found, it.value(), outline);
     }
 }
 
@@ -66,9 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const bool qtAccepts = error.error == QJsonParseError::NoError && (document.isObject() || document.isArray());
-    const auto span = JsonScan::document(bytes);
+    JsonScan::Outline outline;
+    const auto span = JsonScan::document(bytes, &outline);
     fuzzCheck(span.has_value() == qtAccepts, "accepted exactly when QJsonDocument accepts");
+    fuzzCheck(span.has_value() == JsonScan::document(bytes).has_value(), "accepted alike with an outline or without");
     if (span)
-        compare(bytes, *span, document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
+        compare(bytes, *span, document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()),
+                outline);
     return 0;
 }
