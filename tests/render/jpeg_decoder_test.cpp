@@ -18,7 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdlib>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -67,6 +69,45 @@ QByteArray jpegOf(QSize size, const char *options, const QTemporaryDir &dir)
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
+}
+
+// Four-component JPEGs (neither Qt's writer nor cjpeg makes them): the
+// picture's inverted colours as C, M, Y and an empty K, stored as CMYK or YCCK.
+QByteArray fourComponentJpeg(QSize size, J_COLOR_SPACE stored)
+{
+    const QImage image = picture(size);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *output = nullptr;
+    unsigned long outputSize = 0;
+    jpeg_mem_dest(&info, &output, &outputSize);
+    info.image_width = JDIMENSION(size.width());
+    info.image_height = JDIMENSION(size.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, stored);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    QByteArray row(size.width() * 4, Qt::Uninitialized);
+    while (info.next_scanline < info.image_height) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(int(info.next_scanline)));
+        for (int x = 0; x < size.width(); ++x) {
+            row[4 * x] = char(255 - qRed(pixels[x]));
+            row[4 * x + 1] = char(255 - qGreen(pixels[x]));
+            row[4 * x + 2] = char(255 - qBlue(pixels[x]));
+            row[4 * x + 3] = char(0);
+        }
+        auto *rowPointer = reinterpret_cast<JSAMPLE *>(row.data());
+        jpeg_write_scanlines(&info, &rowPointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char *>(output), qsizetype(outputSize));
+    std::free(output);
+    return bytes;
 }
 
 bool write(const QString &path, const QByteArray &bytes)
@@ -371,6 +412,29 @@ TEST_P(DamagedJpegs, ReadAsQtsReaderReadsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedJpegs, ::testing::ValuesIn(damages), caseName<Damage>);
+
+// Four-component files are converted by Qt's reader itself: they are still
+// read by it, at full size and at a reduction.
+TEST(JpegColourSpaces, CmykAndYcckReadAsQtsReaderReadsThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("painting.jpg"));
+    for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
+        SCOPED_TRACE(stored == JCS_CMYK ? "CMYK" : "YCCK");
+        const QByteArray jpeg = fourComponentJpeg({256, 160}, stored);
+        ASSERT_TRUE(write(path, jpeg));
+        const auto header = headerOf(jpeg);
+        ASSERT_TRUE(header);
+        EXPECT_FALSE(header->decodable);
+        EXPECT_TRUE(decodeOf(jpeg, 8, anySize).isNull());
+        EXPECT_EQ(Painting::size(path), QSize(256, 160));
+        for (QSize decodeSize : {QSize(), QSize(128, 80)}) {
+            const QImage expected = qtRead(path, decodeSize);
+            ASSERT_FALSE(expected.isNull());
+            EXPECT_TRUE(samePixels(expected, Painting::read(path, decodeSize)));
+        }
+    }
+}
 
 // Sizes that are no exact reduction are left to Qt's reader, which decodes
 // larger and rescales: the painting is still what it gave.
