@@ -71,12 +71,6 @@ struct Decoding {
 
     explicit Decoding(QIODevice &jpeg)
     {
-        info.err = jpeg_std_error(&errors);
-        errors.error_exit = fail;
-        // Warnings about damaged data are not printed; the codec reads on.
-        errors.output_message = quiet;
-        info.client_data = this;
-        jpeg_create_decompress(&info);
         source.device = &jpeg;
         source.buffer = std::make_unique_for_overwrite<JOCTET[]>(bufferBytes);
         source.manager.init_source = startSource;
@@ -84,10 +78,20 @@ struct Decoding {
         source.manager.skip_input_data = skipSource;
         source.manager.resync_to_restart = jpeg_resync_to_restart;
         source.manager.term_source = endSource;
-        source.manager.next_input_byte = nullptr;
-        source.manager.bytes_in_buffer = 0;
+        info.err = jpeg_std_error(&errors);
+        errors.error_exit = fail;
+        // Warnings about damaged data are not printed; the codec reads on.
+        errors.output_message = quiet;
+        info.client_data = this;
+    }
+    // Called after setjmp: creating can fail too. It clears all but the error
+    // manager and the client data.
+    void create()
+    {
+        jpeg_create_decompress(&info);
         info.src = &source.manager;
     }
+    // Safe on a structure that was never created, or only in part.
     ~Decoding() { jpeg_destroy_decompress(&info); }
     Decoding(const Decoding &) = delete;
     Decoding &operator=(const Decoding &) = delete;
@@ -110,6 +114,7 @@ bool readHeader(Decoding &d)
 {
     if (setjmp(d.failed))
         return false;
+    d.create();
     jpeg_read_header(&d.info, TRUE);
     return true;
 }
@@ -130,6 +135,7 @@ bool run(Decoding &d, int eighths, bool (*acceptable)(QSize))
 {
     if (setjmp(d.failed))
         return false;
+    d.create();
     jpeg_read_header(&d.info, TRUE);
     if (!decodable(d.info) || !acceptable(QSize(int(d.info.image_width), int(d.info.image_height))))
         return false;
