@@ -11,6 +11,11 @@
 //   BM_RadialFill       the glow around the painting alone, with the centre,
 //                       radius and skipped rectangle the renderer uses (also
 //                       at 2560 × 84, a panel-high strip)
+//   BM_PaintingRead     the painting read at the size the renderer decodes it
+//                       for each wallpaper size: by the codec directly, as the
+//                       renderer reads it
+//   BM_PaintingReadQt   the same through Qt's image reader (its JPEG plugin),
+//                       as paintings were read before
 //
 //   render_bench                      run the benchmarks
 //   render_bench --make-fixture DIR   write the painting and content files under
@@ -22,6 +27,7 @@
 
 #include "render/painting.h"
 #include "render/canvas_frame.h"
+#include "render/image_buffer.h"
 #include "render/portrait_layout.h"
 #include "render/radial_fill.h"
 #include "render/wallpaper_renderer.h"
@@ -212,6 +218,31 @@ void BM_RadialFill(benchmark::State &state)
     }
 }
 
+void BM_PaintingRead(benchmark::State &state)
+{
+    const QSize decodeSize = renderDecodeSize(state);
+    for (auto _ : state) {
+        const QImage painting = Painting::read(fixture().painting, decodeSize);
+        benchmark::DoNotOptimize(painting.constBits());
+    }
+    state.counters["decoded_px"] = double(decodeSize.width()) * decodeSize.height();
+}
+
+void BM_PaintingReadQt(benchmark::State &state)
+{
+    const QSize decodeSize = renderDecodeSize(state);
+    for (auto _ : state) {
+        QFile file(fixture().painting);
+        file.open(QIODevice::ReadOnly);
+        QImageReader reader(&file);
+        reader.setScaledSize(decodeSize);
+        QImage painting = ImageBuffer::allocate(decodeSize, QImage::Format_RGB32);
+        reader.read(&painting);
+        benchmark::DoNotOptimize(painting.constBits());
+    }
+    state.counters["decoded_px"] = double(decodeSize.width()) * decodeSize.height();
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Args({2560, 1664})->Args({2880, 1800})->Args({6016, 3384})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -221,6 +252,8 @@ BENCHMARK(BM_Floor)->Apply(sizes);
 BENCHMARK(BM_FloorFullDecode)->Apply(sizes);
 BENCHMARK(BM_Render)->Apply(sizes);
 BENCHMARK(BM_RadialFill)->Apply(sizes)->Args({2560, 84});
+BENCHMARK(BM_PaintingRead)->Apply(sizes);
+BENCHMARK(BM_PaintingReadQt)->Apply(sizes);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "painting.h"
 
 #include "image_buffer.h"
+#include "jpeg_decoder.h"
 #include "painting_file.h"
 
 #include <QImageReader>
@@ -17,10 +18,68 @@ bool withinBudget(QSize size)
            qint64(size.width()) * size.height() <= maxPixels;
 }
 
+namespace {
+
+// JPEG files (little-endian machines only: the decoder writes QRgb words byte by byte).
+bool startsAsJpeg(QFile &file)
+{
+    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN && file.peek(2) == QByteArrayLiteral("\xFF\xD8");
+}
+
+// The size from a JPEG file's header, read by the codec itself; nothing when
+// the file is not a JPEG or its header cannot be read.
+std::optional<QSize> jpegSize(QFile &file)
+{
+    if (!startsAsJpeg(file))
+        return std::nullopt;
+    const auto header = JpegDecoder::header(file);
+    if (!header)
+        return std::nullopt;
+    return header->size;
+}
+
+// The painting decoded by the codec itself: a null image when the header's
+// size is beyond the budget; nothing when the file is left to Qt's reader (not
+// a JPEG, CMYK, a size the codec does not give exactly, or data the codec
+// gives up on: the reader then does with it what it always did).
+std::optional<QImage> readJpeg(QFile &file, QSize decodeSize)
+{
+    if (!startsAsJpeg(file))
+        return std::nullopt;
+    const auto header = JpegDecoder::header(file);
+    if (!header)
+        return std::nullopt;
+    if (!withinBudget(header->size))
+        return QImage();
+    if (!header->decodable)
+        return std::nullopt;
+    // The reduction Qt's reader makes for a scaled size; any size the codec
+    // does not give exactly is left to that reader, which rescales.
+    int eighths = 8;
+    if (decodeSize.isValid() && decodeSize.width() < header->size.width() &&
+        decodeSize.height() < header->size.height()) {
+        eighths = JpegDecoder::scaleEighths(header->size, decodeSize);
+        if (JpegDecoder::scaledSize(header->size, eighths) != decodeSize)
+            return std::nullopt;
+    }
+    if (!file.seek(0))
+        return std::nullopt;
+    QImage image = JpegDecoder::decode(file, eighths, withinBudget);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+}  // namespace
+
 std::optional<QSize> size(const QString &path)
 {
     const auto file = PaintingFile::open(path);
     if (!file)
+        return std::nullopt;
+    if (const auto found = jpegSize(*file))
+        return withinBudget(*found) ? found : std::nullopt;
+    if (!file->seek(0))
         return std::nullopt;
     QImageReader reader(file.get());
     const QSize found = reader.size();
@@ -51,6 +110,10 @@ QImage read(const QString &path, QSize decodeSize)
 {
     const auto file = PaintingFile::open(path);
     if (!file)
+        return {};
+    if (auto decoded = readJpeg(*file, decodeSize))
+        return *decoded;
+    if (!file->seek(0))
         return {};
     QImageReader reader(file.get());
     QSize size = reader.size();
