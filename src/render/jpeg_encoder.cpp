@@ -50,6 +50,9 @@ bool run(Encoding &e, const QImage &image, int quality)
 {
     if (setjmp(e.failed))
         return false;
+    // Creating can fail too (no memory for the codec's pools): after setjmp.
+    // It keeps the error manager and the client data.
+    jpeg_create_compress(&e.info);
     jpeg_mem_dest(&e.info, &e.output, &e.size);
     e.info.image_width = JDIMENSION(image.width());
     e.info.image_height = JDIMENSION(image.height());
@@ -80,11 +83,11 @@ std::optional<QByteArray> encode(const QImage &image, int quality)
     e.errors.error_exit = fail;
     e.errors.output_message = quiet;
     e.info.client_data = &e;
-    jpeg_create_compress(&e.info);
     const bool done = run(e, image, qBound(0, quality, 100));
     std::optional<QByteArray> bytes;
     if (done)
         bytes = QByteArray(reinterpret_cast<const char *>(e.output), qsizetype(e.size));
+    // Safe on a structure that was never created, or only in part.
     jpeg_destroy_compress(&e.info);
     std::free(e.output);
     return bytes;
