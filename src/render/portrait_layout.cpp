@@ -226,8 +226,8 @@ void prepareCredit(const Input &input, double s)
         QFontMetricsF(WallpaperFonts::system(10.5 * s), TextSurface::measuring()).ascent();
 }
 
-// Reads the painting on a thread of its own, where one can be started, while
-// the caller goes on with the text; otherwise when the result is asked for.
+// Reads the painting on a thread of its own, where one can be started;
+// otherwise when the result is asked for.
 std::future<QImage> startReading(const QString &path, QSize size)
 {
     auto read = [path, size] { return Painting::read(path, size); };
@@ -240,21 +240,37 @@ std::future<QImage> startReading(const QString &path, QSize size)
 
 }  // namespace
 
-bool draw(QPainter &painter, QImage &canvas, const Input &input, const QString &paintingPath)
+PaintingReading::PaintingReading(const QString &path, const CanvasFrame &frame, double topInset, bool paintingOnRight)
 {
-    const auto own = Painting::size(paintingPath);
+    const auto own = Painting::size(path);
     if (!own)
+        return;
+    m_geometry = PortraitLayout::geometry(frame.width, frame.height, topInset, paintingOnRight, QSizeF(*own));
+    m_picture = frame.rect(m_geometry.picture).toRect();
+    const QRect canvas(0, 0, int(frame.width), int(frame.height));
+    m_image = startReading(path, decodeSize(*own, m_picture, canvas));
+}
+
+PaintingReading::~PaintingReading() = default;
+
+QImage PaintingReading::take()
+{
+    return m_image.valid() ? m_image.get() : QImage();
+}
+
+bool draw(QPainter &painter, QImage &canvas, const Input &input, PaintingReading &reading)
+{
+    if (!reading.started())
         return false;
     const CanvasFrame &frame = input.frame;
     const double s = frame.height / 1000.0;
-    const Geometry g = geometry(frame.width, frame.height, input.topInset, input.paintingOnRight, QSizeF(*own));
-    const QRect picture = frame.rect(g.picture).toRect();
-    // Decoding is the longest step; the fonts are loaded and the text is
-    // fitted meanwhile, none of which touches the canvas.
-    std::future<QImage> reading = startReading(paintingPath, decodeSize(*own, picture, canvas.rect()));
+    const Geometry &g = reading.geometry();
+    const QRect &picture = reading.picture();
+    // The fonts are loaded and the text is fitted while the painting is
+    // still being decoded, none of which touches the canvas.
     prepareCredit(input, s);
     const TextPlan text = input.showText ? planText(input, g, s) : TextPlan{};
-    const QImage painting = reading.get();
+    const QImage painting = reading.take();
     if (painting.isNull())
         return false;
 

@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
+
+#include <future>
 
 // The framed composition: the painting on one side on a glow of its own
 // average colour, a soft drop shadow under it, its credit line beneath, and
@@ -43,9 +46,32 @@ struct Input {
     const Palette &palette;
 };
 
-// Reads the painting at the size it is drawn and draws the whole composition
-// on `canvas` (RGB32), with `painter` open on it. Returns false, having drawn
-// nothing, when the painting cannot be read.
-bool draw(QPainter &painter, QImage &canvas, const Input &input, const QString &paintingPath);
+// A painting being read at the size it is drawn on a canvas of `frame`'s
+// size. Decoding is the longest step of a wallpaper: it runs on a thread of
+// its own, where one can be started, from the moment this is made, while the
+// canvas is made and the text fitted.
+class PaintingReading {
+public:
+    PaintingReading(const QString &path, const CanvasFrame &frame, double topInset, bool paintingOnRight);
+    ~PaintingReading();  // waits for the decoding
+    PaintingReading(const PaintingReading &) = delete;
+    PaintingReading &operator=(const PaintingReading &) = delete;
+
+    // False when the painting's header could not be read: nothing was started.
+    bool started() const { return m_image.valid(); }
+    const Geometry &geometry() const { return m_geometry; }
+    const QRect &picture() const { return m_picture; }  // in the canvas's pixels
+    // The decoded painting, once: null when it could not be read.
+    QImage take();
+
+private:
+    Geometry m_geometry;
+    QRect m_picture;
+    std::future<QImage> m_image;
+};
+
+// Draws the whole composition on `canvas` (RGB32), with `painter` open on it.
+// Returns false, having drawn nothing, when the painting cannot be read.
+bool draw(QPainter &painter, QImage &canvas, const Input &input, PaintingReading &painting);
 
 }  // namespace PortraitLayout

@@ -51,22 +51,27 @@ std::optional<QByteArray> WallpaperRenderer::render(const DayInfo &info, QSizeF 
     const auto size = canvasSize(pixelSize);
     if (!size)
         return std::nullopt;
+    const CanvasFrame frame{double(size->width()), double(size->height())};
+    // The painting is decoded while the canvas is made.
+    std::optional<PortraitLayout::PaintingReading> reading;
+    if (info.imageURL)
+        reading.emplace(*info.imageURL, frame, options.topInset, options.paintingOnRight);
     // The one full-size allocation: everything is drawn into it in place.
     QImage canvas = ImageBuffer::allocate(*size, QImage::Format_RGB32);
     if (canvas.isNull())
         return std::nullopt;
     TextSurface::prepare(canvas);
     const Palette palette(info.color);
-    const CanvasFrame frame{double(size->width()), double(size->height())};
     {
         QPainter painter(&canvas);
         if (!painter.isActive())
             return std::nullopt;
         // The framed composition covers every pixel itself; the others start
         // from the dark fill.
-        const bool framed = info.imageURL &&
-                            PortraitLayout::draw(painter, canvas, {info, frame, options.topInset, showText, options.paintingOnRight, palette},
-                                                 *info.imageURL);
+        const bool framed = reading && PortraitLayout::draw(painter, canvas,
+                                                            {info, frame, options.topInset, showText,
+                                                             options.paintingOnRight, palette},
+                                                            *reading);
         if (!framed) {
             // A painting that failed once gets one more reading before the gradient.
             const QImage second = info.imageURL ? Painting::read(*info.imageURL) : QImage();
