@@ -18,16 +18,19 @@ int main(int argc, char **argv)
     if (part != Part::entry)
         return ProgramParts::exec(AppBundle::partsFolder() + u'/' + ProgramParts::fileName(part), argv);
 
-    CommandLineTools::ModeFunction mode = nullptr;
+    // For --render the day is worked out and its painting decoded while Qt
+    // starts its GUI.
+    ToolModes::PreparedRender prepared;
+    CommandLineTools::ModeFunction mode;
     switch (request->mode) {
-    case Mode::render: mode = ToolModes::render; break;
+    case Mode::render:
+        prepared = ToolModes::prepareRender(args, request->index);
+        mode = [&prepared](const QStringList &, qsizetype) { return ToolModes::finishRender(prepared); };
+        break;
     case Mode::days: mode = ToolModes::days; break;
     case Mode::icon: mode = ToolModes::icon; break;
     case Mode::calendars: mode = ToolModes::calendars; break;
     default: return 1;
     }
-    // The content loads while Qt starts its GUI.
-    const std::future<void> content =
-        request->mode == Mode::render ? ToolModes::loadRenderContent(args, request->index) : std::future<void>();
     return CommandLineTools::runMode(*request, args, argc, argv, mode);
 }

@@ -44,8 +44,19 @@ std::optional<QSize> WallpaperRenderer::canvasSize(QSizeF pixelSize)
     return QSize(int(W), int(H));
 }
 
+WallpaperRenderer::StartedPainting WallpaperRenderer::startPainting(const DayInfo &info, QSizeF pixelSize,
+                                                                   const WallpaperOptions &options)
+{
+    const auto size = canvasSize(pixelSize);
+    if (!size || !info.imageURL)
+        return nullptr;
+    const CanvasFrame frame{double(size->width()), double(size->height())};
+    return std::make_shared<PortraitLayout::PaintingReading>(*info.imageURL, frame, options.topInset,
+                                                            options.paintingOnRight);
+}
+
 std::optional<QByteArray> WallpaperRenderer::render(const DayInfo &info, QSizeF pixelSize,
-                                                    const WallpaperOptions &options) const
+                                                    const WallpaperOptions &options, StartedPainting started) const
 {
     const bool showText = options.showText;
     const auto size = canvasSize(pixelSize);
@@ -53,9 +64,7 @@ std::optional<QByteArray> WallpaperRenderer::render(const DayInfo &info, QSizeF 
         return std::nullopt;
     const CanvasFrame frame{double(size->width()), double(size->height())};
     // The painting is decoded while the canvas is made.
-    std::optional<PortraitLayout::PaintingReading> reading;
-    if (info.imageURL)
-        reading.emplace(*info.imageURL, frame, options.topInset, options.paintingOnRight);
+    const StartedPainting reading = started ? std::move(started) : startPainting(info, pixelSize, options);
     // The one full-size allocation: everything is drawn into it in place.
     QImage canvas = ImageBuffer::allocate(*size, QImage::Format_RGB32);
     if (canvas.isNull())

@@ -7,9 +7,13 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class Clock;
+namespace PortraitLayout {
+class PaintingReading;
+}
 
 // What went wrong when a wallpaper file could not be had: the drawing error
 // ("Velicor", 1, "Could not draw the wallpaper") or the file system's own.
@@ -59,10 +63,18 @@ public:
     // side; nothing when the size is not finite or the canvas would be too large.
     static std::optional<QSize> canvasSize(QSizeF pixelSize);
 
+    // Starts decoding the day's painting for the canvas of that size, on a
+    // thread of its own: nothing when there is no painting or no such canvas.
+    // Any thread.
+    using StartedPainting = std::shared_ptr<PortraitLayout::PaintingReading>;
+    static StartedPainting startPainting(const DayInfo &info, QSizeF pixelSize, const WallpaperOptions &options);
+
     // The wallpaper as JPEG (quality 90), or nothing when the canvas or the
     // encoding cannot be made. The top inset is kept free by the framed
-    // composition only.
-    std::optional<QByteArray> render(const DayInfo &info, QSizeF pixelSize, const WallpaperOptions &options) const;
+    // composition only. `started` is the painting startPainting() began for
+    // the same day, size and options, if it was.
+    std::optional<QByteArray> render(const DayInfo &info, QSizeF pixelSize, const WallpaperOptions &options,
+                                     StartedPainting started = nullptr) const;
 
     // The file for that day and screen, drawn and written atomically when it
     // does not exist yet. `stamp` is the version stamp of the content the day

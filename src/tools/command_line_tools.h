@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The executable's tool modes. They run before any window, tray item, timer or
@@ -36,7 +37,7 @@ QStringList arguments(int argc, char **argv);
 
 // One mode's function: `args` is the whole argument list and `i` the index of
 // the mode's flag; returns the exit status.
-using ModeFunction = int (*)(const QStringList &args, qsizetype i);
+using ModeFunction = std::function<int(const QStringList &args, qsizetype i)>;
 
 // Runs one mode in this process: makes the application object the mode needs
 // (handed argc/argv) and returns the mode's exit status. A mode that draws on
