@@ -9,6 +9,7 @@
 #include "system/settings.h"
 
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
 #include <system_error>
@@ -56,6 +57,10 @@ std::shared_ptr<RenderJob> makeJob(const QStringList &args, qsizetype i)
 
 PreparedRender prepareRender(const QStringList &args, qsizetype i)
 {
+    // Qt takes the first thread that asks for its thread data (any QObject
+    // does) for the main thread: this one must, before the job's thread can,
+    // or the application object made next finds itself on a foreign thread.
+    QThread::currentThread();
     try {
         return std::async(std::launch::async, makeJob, args, i);
     } catch (const std::system_error &) {

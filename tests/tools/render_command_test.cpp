@@ -155,6 +155,19 @@ TEST_F(RenderCommand, DrawsTheDayAndReportsIt)
     EXPECT_LT(qGreen(image.pixel(100, 250)), 100);
 }
 
+// The day and its painting are worked out on other threads while Qt starts:
+// none of them may become the thread Qt takes for the main one. It is a race,
+// so it is run several times.
+TEST_F(RenderCommand, QtsMainThreadIsTheProcesssOwn)
+{
+    for (int run = 0; run < 12; ++run) {
+        const ProgramResult r = this->run({QStringLiteral("2023-12-26"), output, QStringLiteral("640"),
+                                           QStringLiteral("400"), QStringLiteral("online")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("main() thread")) << "run " << run << ": " << r.err.toStdString();
+    }
+}
+
 // The renderer is handed the side the settings choose; anything but "right" is left.
 TEST_F(RenderCommand, PaintingStandsOnTheSideTheSettingsChoose)
 {
