@@ -11,7 +11,7 @@ seconds=${1:-25}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(json_scan content_readers date_key settings info_plist)
+  targets=(json_scan content_readers date_key settings info_plist jpeg_decoder)
 fi
 
 scripts/install-deps.sh
