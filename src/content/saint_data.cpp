@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-std::atomic<bool> SaintData::useDownloaded = true;
+bool SaintData::useDownloaded = true;
 
 namespace {
 

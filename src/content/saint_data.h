@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QTimeZone>
 
-#include <atomic>
 #include <optional>
 
 class Clock;
@@ -23,9 +22,8 @@ public:
     static SaintData &shared();
 
     // When true (the default), downloaded copies are preferred to shipped ones.
-    // Tool modes set it before the first use of shared(), which may come on
-    // another thread.
-    static std::atomic<bool> useDownloaded;
+    // Tool modes set it before the first use of shared().
+    static bool useDownloaded;
     static QString contentFolder();
     static QString pictureFolder();
 
